@@ -273,9 +273,15 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
         ComputeGridStep(trackDc, projekt, &content, 0, &grid.start, &grid.step, &grid.index);
         gridMeasured = true;
       }
+      // A frame that arrives while the object paints (the paint lets the
+      // reader's messages in between its cells) marks it again: the picture
+      // may show a neighbouring frame in that cell, so it is kept as
+      // provisional and drawn anew once the paint is over.
+      object->ple_Flags &= ~PLE_PROVISIONAL;
       const int32_t result =
           DrawObject(viewDc, view, objectDc, &rect, projekt, track, object, flags, objectLevel, &grid);
-      StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0);
+      const bool markedMeanwhile = object->ple_Flags & PLE_PROVISIONAL;
+      StoreObjectCacheSnapshot(object, &own, &content, objectLevel, result >= 0 && !markedMeanwhile);
       PutObjectPicture(trackDc, placed, own, objectDc, cells);
       // A fast picture is provisional: drawn anew next time, never copied
       // from the cache, so it is not kept.

@@ -1,6 +1,7 @@
 #include "arranger/draw/DrawServices.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "arranger/draw/CompleteView.h"
 #include "arranger/draw/DrawSurfaces.h"
@@ -17,6 +18,7 @@
 #include "core/events/PlayPosition.h"
 #include "core/events/ProjectChanged.h"
 #include "core/events/SelectionChanged.h"
+#include "core/events/UiMailbox.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/RecordAttachments.h"
@@ -39,6 +41,28 @@ int32_t ActiveViewGridLines(ProjektInfo* projekt, int32_t* xs, int32_t max) {
   return count;
 }
 
+namespace {
+
+std::unordered_set<ProjektInfo*> g_RedrawsAfterDrawing;
+
+// A frame handed over while the views draw (between the cells of a clip) is
+// drawn once the drawing is over: the views do not draw inside their own
+// drawing. One redraw waits for each movie however many frames came.
+void RedrawVisibleTracksWhenDrawn(ProjektInfo* projekt) {
+  if (!IsCompleteViewDrawing()) {
+    RedrawVisibleTracks(projekt);
+    return;
+  }
+  if (!g_RedrawsAfterDrawing.insert(projekt).second) return;
+  const bool posted = PostToUiThread([projekt] {
+    g_RedrawsAfterDrawing.erase(projekt);
+    if (IsLoadedProjekt(projekt)) RedrawVisibleTracksWhenDrawn(projekt);
+  });
+  if (!posted) g_RedrawsAfterDrawing.erase(projekt);
+}
+
+}  // namespace
+
 void InstallArrangerDrawServices() {
   // The views follow playback and show its cursor.
   // The views draw a project's changes: themselves, the markers, the edit
@@ -53,7 +77,7 @@ void InstallArrangerDrawServices() {
       case ProjectChange::InfoText: UpdateProjektInfoText(projekt); break;
       // Posted from a frame reader's thread, it may come after the project went.
       case ProjectChange::VisibleTracks:
-        if (IsLoadedProjekt(projekt)) RedrawVisibleTracks(projekt);
+        if (IsLoadedProjekt(projekt)) RedrawVisibleTracksWhenDrawn(projekt);
         break;
       default: break;
     }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "arranger/draw/ArrangerColours.h"
@@ -11,8 +14,13 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/ViewRedraw.h"
+#include "core/events/UiMailbox.h"
 #include "gui/dialogs/requester/AppSettingsIni.h"
+#include "model/edit/SplitDelete.h"
+#include "model/records/ObjectPosition.h"
+#include "support/Deadline.h"
 #include "video/bitmaps/VideoFrame.h"
+#include "video/media/FrameReaderThread.h"
 #include "video/media/MediaFixtures.h"
 #include "video/media/MediaFrameTable.h"
 #include "video/media/MediaReaders.h"
@@ -260,4 +268,129 @@ TEST_F(TimelineThumbnailsTest, ALongClipInAWideViewHasAThumbnailAfterEveryGridLi
     previous = std::max(previous, frame);
   }
   EXPECT_GT(FrameOf(At(image, right - 3, y)), previous) << "the last ends with the clip";
+}
+
+namespace {
+
+// Whether the frame reader has work: opened at the start of a run of reads,
+// closed when its queue is empty and every frame is handed over.
+class ReaderProgress : public IJXUserInterfaceCallback {
+ public:
+  HRESULT QueryInterface(REFIID, void** ppv) override {
+    if (ppv) *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT OpenProgress(LPCSTR, LONG, LONG) override {
+    open = true;
+    return S_OK;
+  }
+  HRESULT SetProgressPos(LONG) override { return S_OK; }
+  HRESULT CloseProgress() override {
+    open = false;
+    return S_OK;
+  }
+  HRESULT SetStatusText(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT CloseUI() override { return S_OK; }
+  HRESULT CheckContinue() override { return S_OK; }
+  HRESULT ReportMessage(LPCSTR, DWORD) override { return S_OK; }
+  HRESULT SetMode(DWORD, void*, DWORD) override { return S_OK; }
+  ULONG refs = 1;
+  bool open = false;
+};
+
+// Run between two cells of a clip's paint, where the paint lets messages
+// through.
+std::function<void()> g_BetweenCells;
+
+}  // namespace
+
+// Frames read on the reader thread, as the program reads them: after a trim
+// of the clip's start and after a split, a cell whose frame is not stored yet
+// shows the nearest stored one meanwhile. A frame that arrives while the clip
+// is still being painted (here: every one, the paint waiting between its
+// cells until the reader has handed over all it was asked for) is drawn once
+// the paint is over: the cells end as a drawing from scratch shows them, the
+// first of the trimmed clip and of the split's right part with the frame at
+// their new start, the left part's last with the frame before its new end.
+TEST_F(TimelineThumbnailsTest, AfterATrimOrASplitTheCellsShowTheNewFramesThatArriveDuringThePaint) {
+  ASSERT_TRUE(WriteAppIniInt("system", "ThreadedArrangerHandlingFlags", 15));
+  ASSERT_TRUE(CreateUiMailbox());
+  ReaderProgress progress;
+  GetCacheThread().SetProgressSink(&progress);
+  struct Cleanup {
+    ~Cleanup() {
+      g_BetweenCells = nullptr;
+      GetCacheThread().Shutdown();
+      DestroyUiMailbox();
+    }
+  } cleanup;
+  const auto pump = [] { JxPumpMessages(); };
+  const auto idle = [&] { return GetCacheThread().QueuedCount() == 0 && !progress.open; };
+  ObjectPaintServiceSlot().Update([](ObjectPaintServices& paint) {
+    paint.getDragInProgress = [] {
+      if (g_BetweenCells) g_BetweenCells();
+      return false;
+    };
+  });
+  enum class Edit { TrimStart, Split };
+  struct Case {
+    const char* what;
+    Edit edit;
+  };
+  for (const Case& c : {Case{"a trim of the start", Edit::TrimStart}, Case{"a split", Edit::Split}}) {
+    SCOPED_TRACE(c.what);
+    g_BetweenCells = nullptr;
+    RemoveMediaFrames(nullptr, MEDIA_FRAME_THUMBNAIL);
+    ProjektInfo* movie = ShownMovie(3, 44100 * 16);
+    ProgramSettings.DrawModes[0].flags = 0x2055;
+    const int32_t start = 44100 * 7 / 10, end = 44100 * 139 / 10;
+    PlayListEntry* clip = Clip(Track(movie, 0), start, end, 64, 48, 4.0 / 3);
+    ASSERT_NE(nullptr, clip);
+    // Every frame of the first drawing read and drawn.
+    InvalidateAllTrackThumbnails(movie, -1);
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    ASSERT_TRUE(jxtest::WaitFor("the first frames read", idle, {}, pump));
+    InvalidateAllTrackThumbnails(movie, -1);
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    const int y = TopOf(0) + 24;
+    ASSERT_EQ(0, FrameOf(At(Pixels(), XOf(movie, start) + 2, y)));
+
+    g_BetweenCells = [&] {
+      jxtest::PollUntil(idle, [] {
+        MSG m{};
+        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);  // takes in what the reader sends
+      });
+    };
+    std::vector<std::pair<int32_t, int>> firsts;  // a clip's start and the frame it shows
+    if (c.edit == Edit::TrimStart) {
+      const int32_t cut = 44100 * 4 / 10;  // ten frames
+      TrimObjectStartBy(movie, cut, clip, 0);
+      ASSERT_EQ(start + cut, clip->ple_StartZeit);
+      firsts.push_back({clip->ple_StartZeit, 10});
+    } else {
+      const int32_t at = 44100 * 86 / 10;  // 7.9 s into the clip
+      PlayListEntry* right = SplitObjectOnTrack(Track(movie, 0), clip, at);
+      ASSERT_NE(nullptr, right);
+      firsts.push_back({right->ple_StartZeit, 197});
+    }
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    ASSERT_TRUE(jxtest::WaitFor("the edit's frames read", idle, {}, pump));
+    g_BetweenCells = nullptr;
+    JxPumpMessages();
+    const QImage shown = Pixels();
+    InvalidateAllTrackThumbnails(movie, -1);
+    ASSERT_GT(RedrawProjektViews(movie, REDRAW_NO_MONITOR), 0);
+    const QImage fresh = Pixels();
+    for (const auto& [at, frame] : firsts)
+      EXPECT_EQ(frame, FrameOf(At(shown, XOf(movie, at) + 2, y))) << "the first cell at " << XOf(movie, at);
+    std::string differences;
+    for (int x = kMargin; x < kWidth; ++x) {
+      const int was = FrameOf(At(shown, x, y)), is = FrameOf(At(fresh, x, y));
+      if (was != is && differences.size() < 400)
+        differences += " x " + std::to_string(x) + ": " + std::to_string(was) + " for " + std::to_string(is);
+    }
+    EXPECT_EQ("", differences) << "the cells as drawn from scratch";
+  }
 }
