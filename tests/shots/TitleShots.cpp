@@ -215,6 +215,28 @@ void EditorTickerEndShot(ShotFixture& f, ShotRun& run) {
   });
 }
 
+// Running text: a press on the line's start and the pointer held right of
+// the picture select on while the line scrolls on to its end.
+void EditorDragHeldShot(ShotFixture& f, ShotRun& run) {
+  RunEditorShot(f, run, 0, [](CVideoTitle& editor) {
+    ClickItem(&editor, CVideoTitle::kMoveRightToLeftId);
+    HWND text = ::GetDlgItem(editor.m_hWnd, CVideoTitle::kRichEditId);
+    ASSERT_NE(text, nullptr);
+    RECT frame{};
+    ::SendMessage(text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+    JxUseManualClock(true);
+    ::SendMessage(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(frame.left + 2, frame.top + 4));
+    ::SendMessage(text, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(frame.right + 6, frame.top + 4));
+    for (int i = 0; i < 40; ++i) {
+      JxAdvanceClock(100);
+      JxPumpMessages();
+    }
+    JxUseManualClock(false);
+    ::SendMessage(text, WM_LBUTTONUP, 0, MAKELPARAM(frame.right + 6, frame.top + 4));
+    JxPumpMessages();
+  });
+}
+
 // More templates than the list shows: both groups open, and two clicks on
 // the fader's down arrow move the list on.
 void EditorPresetsScrolledShot(ShotFixture& f, ShotRun& run) {
@@ -305,6 +327,10 @@ std::vector<Shot> TitleShotTable() {
        "Title editor: text running from right to left on one line wider than the picture, End pressed on it (the "
        "line's end and the caret in view)",
        EditorTickerEndShot},
+      {"title-editor-drag-held",
+       "Title editor: text running from right to left on one line wider than the picture, pressed at its start and "
+       "the pointer held right of the picture (the line scrolled on to its end, selected)",
+       EditorDragHeldShot},
       {"title-editor-presets-scrolled",
        "Title editor: more templates than the Presets list shows, both folders open, moved on by two clicks on the "
        "fader's down arrow (its thumb partway down)",

@@ -38,6 +38,11 @@ namespace richedit {
 
 constexpr int kMargin = 1;
 
+// The timer that scrolls a selecting drag on while the pointer is held
+// outside the text, and its period.
+constexpr UINT_PTR kDragScrollTimer = 0x5245;
+constexpr UINT kDragScrollMs = 50;
+
 struct RichEditState : ControlCore {
   QTextDocument doc;
   int anchor = 0;
@@ -49,6 +54,12 @@ struct RichEditState : ControlCore {
   int scrollY = 0;
   int scrollX = 0;  // only in a set rectangle, for a line wider than it
   bool syncingScroll = false;
+  // A selecting drag: whether one holds the capture, the pointer's last
+  // client point, and whether the timer that scrolls on while the pointer
+  // stays outside the text runs.
+  bool dragging = false;
+  bool dragTimer = false;
+  POINT dragPoint{};
   int requestedHeight = -1;  // the last height EN_REQUESTRESIZE told
   // EM_SETRECT placed the text in a rectangle of the client area; without
   // one the text takes the client area inside a small margin.
@@ -664,6 +675,62 @@ POINT PosFromChar(HWND h, RichEditState* st, int at) {
   p.x += static_cast<LONG>(std::lround(area.left() + line.cursorToX(inBlock)));
   p.y += static_cast<LONG>(std::lround(area.top() + line.y()));
   return p;
+}
+
+// Whether a client point lies outside the text's rectangle.
+bool OutsideText(HWND h, const RichEditState* st, POINT p) {
+  const RECT frame = FormatRect(h, st);
+  return p.x < frame.left || p.x >= frame.right || p.y < frame.top || p.y >= frame.bottom;
+}
+
+// A selecting drag moved the caret: the view follows it past the rectangle's
+// edge into the hidden text; the drag timer runs while the pointer lies
+// outside the text.
+void DragCaretTo(HWND h, RichEditState* st, int caret) {
+  if (caret != st->caret) {
+    st->caret = caret;
+    CaretMoved(h, st);
+  }
+  const bool outside = OutsideText(h, st, st->dragPoint);
+  if (outside && !st->dragTimer) st->dragTimer = SetTimer(h, kDragScrollTimer, kDragScrollMs, nullptr) != 0;
+  if (!outside && st->dragTimer) {
+    KillTimer(h, kDragScrollTimer);
+    st->dragTimer = false;
+  }
+}
+
+void DragTo(HWND h, RichEditState* st, POINT p) {
+  st->dragPoint = p;
+  DragCaretTo(h, st, PositionAt(h, st, p, false));
+}
+
+// A tick of the drag timer with the pointer held beyond an edge: the caret
+// goes to the character under the pointer again (the view has moved), and
+// where that is the caret's place, on by a line or a character the way the
+// pointer lies.
+void DragOn(HWND h, RichEditState* st) {
+  const RECT frame = FormatRect(h, st);
+  const POINT p = st->dragPoint;
+  int caret = PositionAt(h, st, p, false);
+  if (caret == st->caret) {
+    if (p.y < frame.top || p.y >= frame.bottom) {
+      caret = VerticalMove(h, st, p.y < frame.top ? -1 : 1, 0);
+    } else {
+      // Sideways only along the caret's line, into text the view hides.
+      const int step = std::clamp(st->caret + (p.x < frame.left ? -1 : 1), 0, Length(st));
+      const POINT to = PosFromChar(h, st, step);
+      const bool hidden = p.x < frame.left ? to.x < frame.left : to.x >= frame.right;
+      if (hidden && to.y == PosFromChar(h, st, st->caret).y) caret = step;
+    }
+  }
+  DragCaretTo(h, st, caret);
+}
+
+// The drag ended: the button went up or the capture went elsewhere.
+void EndDrag(HWND h, RichEditState* st) {
+  st->dragging = false;
+  if (st->dragTimer) KillTimer(h, kDragScrollTimer);
+  st->dragTimer = false;
 }
 
 // EM_SETTARGETDEVICE: a DC with a line width in twips, or no DC with 0
@@ -1512,19 +1579,26 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int at = PositionAt(h, st, ClientPoint(lParam));
       st->anchor = st->caret = at;
       SetCapture(h);
+      st->dragging = GetCapture() == h;
       InvalidateRect(h, nullptr, FALSE);
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (GetCapture() == h && (wParam & MK_LBUTTON)) {
-        // Past the rectangle's edge the caret goes on into the hidden text,
-        // and the view follows it there.
-        st->caret = PositionAt(h, st, ClientPoint(lParam), false);
-        CaretMoved(h, st);
-      }
+      if (GetCapture() == h && (wParam & MK_LBUTTON)) DragTo(h, st, ClientPoint(lParam));
+      return 0;
+    case WM_TIMER:
+      if (wParam != kDragScrollTimer) break;
+      if (st->dragging && GetCapture() == h)
+        DragOn(h, st);
+      else
+        EndDrag(h, st);
       return 0;
     case WM_LBUTTONUP:
+      EndDrag(h, st);
       if (GetCapture() == h) ReleaseCapture();
+      return 0;
+    case WM_CAPTURECHANGED:
+      EndDrag(h, st);
       return 0;
     case WM_CHAR:
       Type(h, st, static_cast<unsigned>(wParam));

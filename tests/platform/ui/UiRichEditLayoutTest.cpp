@@ -670,6 +670,123 @@ TEST_F(UiRichEditLayout, EndHomeAndADragPastTheEdgeShowTheTextBeyondTheRectangle
       << "the selection reaches a line that was hidden";
 }
 
+// A selecting drag held still beyond the text goes on scrolling on a timer,
+// the selection with it, below and above the rectangle and beside an
+// unwrapped line wider than it; beside wrapped lines nothing moves. It stops
+// when the button goes up or the capture is lost.
+TEST_F(UiRichEditLayout, ADragHeldBeyondTheTextScrollsOnUntilTheButtonGoesUpOrTheCaptureIsLost) {
+  JxUseManualClock(true);
+  const RECT frame{40, 30, 190, 90};
+  SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  const std::string ticker = "ocean waves scan over a canvas near us and on and on past the picture";
+  const auto pos = [&](LONG at) {
+    POINTL p{};
+    SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+    return p;
+  };
+  const auto selection = [&] {
+    CHARRANGE sel{};
+    SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+    return sel;
+  };
+  const auto tick = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      JxAdvanceClock(200);
+      JxPumpMessages();
+    }
+  };
+  struct Case {
+    const char* name;
+    bool ticker;
+    bool fromEnd;  // the drag starts with the text's end in view
+    bool stays;    // nothing lies hidden the way the pointer is held
+    POINT start;
+    POINT held;
+    bool byCaptureLoss;
+  };
+  const LONG midX = (frame.left + frame.right) / 2;
+  const Case cases[] = {
+      {"below", false, false, false, {frame.left + 2, frame.top + 2}, {midX, frame.bottom + 3}, false},
+      {"above", false, true, false, {frame.left + 2, frame.bottom - 3}, {midX, frame.top - 3}, false},
+      {"right of a single line", true, false, false, {frame.left + 2, frame.top + 5}, {frame.right + 2, frame.top + 5},
+       true},
+      {"left of a single line", true, true, false, {frame.right - 2, frame.top + 5}, {frame.left - 2, frame.top + 5},
+       true},
+      {"left of wrapped lines", false, false, true, {frame.right - 5, frame.top + 25}, {frame.left - 5, frame.top + 25},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessage(edit, EM_SETTARGETDEVICE, 0, c.ticker ? 1 : 0);
+    // Held beside wrapped lines, the pointer stands by one paragraph's lines.
+    SetWindowText(edit, c.ticker || c.stays ? ticker.c_str() : lines.c_str());
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    const LONG length = selection().cpMax;
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    if (c.fromEnd) {
+      SetFocus(edit);
+      JxInputKey(VK_CONTROL, true);
+      JxPumpMessages();
+      JxPressKey(VK_END);
+      JxInputKey(VK_CONTROL, false);
+      JxPumpMessages();
+    }
+    // Where the first character stands tells how far the view has scrolled.
+    const auto offset = [&] { return c.ticker ? pos(0).x : pos(0).y; };
+    SendMessage(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.start.x, c.start.y));
+    ASSERT_EQ(GetCapture(), edit);
+    SendMessage(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.held.x, c.held.y));
+    const LONG moved = offset();
+    const CHARRANGE first = selection();
+    tick(3);
+    const LONG ticked = offset();
+    const CHARRANGE later = selection();
+    if (c.stays) {
+      EXPECT_EQ(ticked, moved);
+      EXPECT_EQ(later.cpMin, first.cpMin);
+      EXPECT_EQ(later.cpMax, first.cpMax);
+    } else if (c.fromEnd) {
+      EXPECT_GT(ticked, moved) << "the view went on back towards the text's start";
+      EXPECT_LT(later.cpMin, first.cpMin) << "the selection grew towards the start";
+      EXPECT_EQ(later.cpMax, first.cpMax);
+    } else {
+      EXPECT_LT(ticked, moved) << "the view went on towards the text's end";
+      EXPECT_GT(later.cpMax, first.cpMax) << "the selection grew towards the end";
+      EXPECT_EQ(later.cpMin, first.cpMin);
+    }
+    const POINTL active = pos(c.fromEnd ? later.cpMin : later.cpMax);
+    EXPECT_GE(active.y, frame.top);
+    EXPECT_LT(active.y, frame.bottom);
+    EXPECT_GE(active.x, frame.left);
+    EXPECT_LE(active.x, frame.right);
+    tick(40);
+    if (c.stays)
+      EXPECT_EQ(selection().cpMin, first.cpMin);
+    else if (c.fromEnd)
+      EXPECT_EQ(selection().cpMin, 0) << "held long enough, the selection reaches the text's start";
+    else
+      EXPECT_EQ(selection().cpMax, length) << "held long enough, the selection reaches the text's end";
+
+    // Stopped: nothing scrolls on after the button went up or the capture
+    // went to another window.
+    SendMessage(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.start.x, c.start.y));
+    SendMessage(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.held.x, c.held.y));
+    if (c.byCaptureLoss)
+      SetCapture(host);
+    else
+      SendMessage(edit, WM_LBUTTONUP, 0, MAKELPARAM(c.held.x, c.held.y));
+    const LONG stopped = offset();
+    const CHARRANGE kept = selection();
+    tick(3);
+    EXPECT_EQ(offset(), stopped);
+    EXPECT_EQ(selection().cpMin, kept.cpMin);
+    EXPECT_EQ(selection().cpMax, kept.cpMax);
+    ReleaseCapture();
+  }
+}
+
 // Ctrl+A and a selection set by message bring the selection's active end
 // into view when the selection is shown: with the focus, or without it in a
 // control that keeps its selection shown. A hidden selection leaves the view.
