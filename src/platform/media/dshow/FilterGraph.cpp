@@ -277,11 +277,14 @@ class CFilterGraph : public IGraphBuilder,
     }
     return Run(start);
   }
+  // Running and pausing go from the renderers upstream, so that a source,
+  // which may deliver as soon as it changes, finds every filter it feeds
+  // already in the new state. Stopping goes from the sources downstream: each
+  // streaming thread hands its last sample to filters that still take it
+  // before it is joined.
   HRESULT Run(REFERENCE_TIME start) override {
-    // Every filter is paused (and so takes samples) before any runs: a
-    // source that starts delivering at once loses nothing to a filter
-    // downstream that is still stopped.
-    const auto filters = Snapshot();
+    // Every filter is paused (and so takes samples) before any runs.
+    const auto filters = InStreamOrder(PINDIR_OUTPUT);
     for (IBaseFilter* filter : filters) {
       FILTER_STATE state = State_Stopped;
       if (SUCCEEDED(filter->GetState(0, &state)) && state == State_Stopped) filter->Pause();
@@ -291,12 +294,12 @@ class CFilterGraph : public IGraphBuilder,
     return S_OK;
   }
   HRESULT Pause() override {
-    for (IBaseFilter* filter : Snapshot()) filter->Pause();
+    for (IBaseFilter* filter : InStreamOrder(PINDIR_OUTPUT)) filter->Pause();
     state_ = State_Paused;
     return S_OK;
   }
   HRESULT Stop() override {
-    for (IBaseFilter* filter : Snapshot()) filter->Stop();
+    for (IBaseFilter* filter : InStreamOrder(PINDIR_INPUT)) filter->Stop();
     state_ = State_Stopped;
     return S_OK;
   }
@@ -479,6 +482,49 @@ class CFilterGraph : public IGraphBuilder,
     std::lock_guard<std::mutex> guard(lock_);
     std::vector<IBaseFilter*> list;
     for (const Entry& entry : filters_) list.push_back(entry.filter.Get());
+    return list;
+  }
+  // The filters, each one after every filter that its connected pins of the
+  // direction `toward` lead to: PINDIR_OUTPUT puts the renderers first,
+  // PINDIR_INPUT the sources. Filters that no connection orders keep the
+  // order they were added in.
+  std::vector<IBaseFilter*> InStreamOrder(PIN_DIRECTION toward) {
+    const std::vector<IBaseFilter*> filters = Snapshot();
+    std::vector<IBaseFilter*> ordered;
+    std::vector<bool> seen(filters.size(), false);
+    // Depth first; a filter met again (a loop of connections) is not
+    // followed twice.
+    auto place = [&](auto& self, size_t index) -> void {
+      if (seen[index]) return;
+      seen[index] = true;
+      for (IBaseFilter* next : Neighbours(filters[index], toward)) {
+        const auto at = std::find(filters.begin(), filters.end(), next);
+        if (at != filters.end()) self(self, static_cast<size_t>(at - filters.begin()));
+      }
+      ordered.push_back(filters[index]);
+    };
+    for (size_t i = 0; i < filters.size(); ++i) place(place, i);
+    return ordered;
+  }
+  // The filters that the filter's connected pins of one direction lead to
+  // (compared by address only; no reference kept).
+  static std::vector<IBaseFilter*> Neighbours(IBaseFilter* filter, PIN_DIRECTION toward) {
+    std::vector<IBaseFilter*> list;
+    JxComPtr<IEnumPins> pins;
+    if (FAILED(filter->EnumPins(pins.Receive())) || !pins) return list;
+    IPin* pin = nullptr;
+    while (pins->Next(1, &pin, nullptr) == S_OK) {
+      PIN_DIRECTION direction = PINDIR_INPUT;
+      JxComPtr<IPin> peer;
+      PIN_INFO info{};
+      if (SUCCEEDED(pin->QueryDirection(&direction)) && direction == toward &&
+          SUCCEEDED(pin->ConnectedTo(peer.Receive())) && peer && SUCCEEDED(peer->QueryPinInfo(&info)) &&
+          info.pFilter) {
+        list.push_back(info.pFilter);
+        info.pFilter->Release();
+      }
+      pin->Release();
+    }
     return list;
   }
   std::vector<IMediaSeeking*> Seekers() {

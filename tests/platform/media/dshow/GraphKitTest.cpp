@@ -1,10 +1,14 @@
 // The filter graph kit through the graph helpers: filters made and added,
 // pins found, connected directly and through the converter, samples carried,
-// disconnected and removed, media types named, events in order.
+// disconnected and removed, media types named, events in order, state
+// changes in the order the samples flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/com/ComPtr.h"
@@ -310,6 +314,144 @@ TEST_F(GraphKit, GraphControlsLeaveTheAskedTimeFormat) {
   EXPECT_EQ(GetTunerStatus(renderer.Get(), status), E_NOINTERFACE);
   EXPECT_EQ(GetTunerStatus(nullptr, status), E_FAIL);
 }
+
+// What the filters of a chain saw: each state change as it came, and each
+// sample that a filter could not hand on because the next one was stopped.
+struct FlowLog {
+  std::mutex lock;
+  std::vector<std::pair<std::string, FILTER_STATE>> changes;
+  std::vector<std::string> refused;
+  void Changed(const std::string& name, FILTER_STATE now) {
+    std::lock_guard<std::mutex> guard(lock);
+    changes.emplace_back(name, now);
+  }
+  void Refused(const std::string& name) {
+    std::lock_guard<std::mutex> guard(lock);
+    refused.push_back(name);
+  }
+};
+
+// A filter of a chain that passes on what it receives and counts it. A
+// source (no inputs) hands on a sample with each of its state changes, as a
+// live source does that delivers as soon as it pauses or runs and finishes
+// the sample it is on when it is stopped.
+class CFlowFilter : public CJxBaseFilter {
+ public:
+  CFlowFilter(FlowLog* log, std::string name, int inputs, int outputs)
+      : CJxBaseFilter(CLSID_TestSink), log_(log), name_(std::move(name)), source_(inputs == 0) {
+    for (int i = 0; i < inputs; ++i) AddPin(PINDIR_INPUT, u"In" + std::u16string(1, char16_t(u'1' + i)));
+    for (int i = 0; i < outputs; ++i)
+      AddPin(PINDIR_OUTPUT, u"Out" + std::u16string(1, char16_t(u'1' + i)))
+          ->AddMediaType(JxMediaType(MEDIATYPE_Audio, MEDIASUBTYPE_PCM));
+  }
+  const std::string& Name() const { return name_; }
+  int received = 0;
+
+ protected:
+  void OnStateChange(FILTER_STATE, FILTER_STATE now) override {
+    log_->Changed(name_, now);
+    if (!source_) return;
+    JxComPtr<IMediaSample> sample;
+    sample.Attach(new CJxMediaSample(4));
+    HandOn(sample.Get());
+  }
+  HRESULT ReceiveSample(CJxPin*, IMediaSample* sample) override {
+    ++received;
+    HandOn(sample);
+    return S_OK;
+  }
+
+ private:
+  void HandOn(IMediaSample* sample) {
+    for (CJxPin* pin : Pins())
+      if (pin->Direction() == PINDIR_OUTPUT && pin->Deliver(sample) == VFW_E_WRONG_STATE) log_->Refused(name_);
+  }
+  FlowLog* log_;
+  const std::string name_;
+  const bool source_;
+};
+
+// A source feeding a tee whose branches end in a renderer (through a
+// transform) and in a writer; the filters are added in the order given.
+class GraphStateOrder : public GraphKit, public testing::WithParamInterface<std::vector<std::string>> {
+ protected:
+  void Build() {
+    const struct {
+      const char* name;
+      int inputs, outputs;
+    } kinds[] = {{"Source", 0, 1}, {"Tee", 1, 2}, {"Transform", 1, 1}, {"Renderer", 1, 0}, {"Writer", 1, 0}};
+    for (const std::string& name : GetParam())
+      for (const auto& kind : kinds)
+        if (name == kind.name) {
+          auto* filter = Add(new CFlowFilter(&log_, name, kind.inputs, kind.outputs),
+                             std::u16string(name.begin(), name.end()).c_str());
+          filters_.push_back(filter);
+        }
+    ASSERT_EQ(filters_.size(), 5u);
+    for (const auto& [from, to] : kLinks)
+      ASSERT_EQ(ConnectFilters(graph_.Get(), Filter(from), Filter(to), nullptr, TRUE), S_OK) << from << " " << to;
+    ASSERT_EQ(graph_.QueryInterface(IID_IMediaControl, &control_), S_OK);
+  }
+  CFlowFilter* Filter(const std::string& name) {
+    for (CFlowFilter* filter : filters_)
+      if (filter->Name() == name) return filter;
+    return nullptr;
+  }
+  // Where in the log since `from` the filter changed to the state.
+  static size_t Place(const std::vector<std::pair<std::string, FILTER_STATE>>& changes, size_t from,
+                      const std::string& name, FILTER_STATE state) {
+    for (size_t i = from; i < changes.size(); ++i)
+      if (changes[i].first == name && changes[i].second == state) return i;
+    return changes.size();
+  }
+  // One call on the graph: every filter reaches the state, each connection's
+  // downstream filter before its upstream one when `downstreamFirst`, else
+  // after it, and no sample meets a stopped filter.
+  void Expect(HRESULT (IMediaControl::*call)(), FILTER_STATE state, bool downstreamFirst, const char* what) {
+    SCOPED_TRACE(what);
+    const size_t from = log_.changes.size();
+    log_.refused.clear();
+    EXPECT_EQ((control_.Get()->*call)(), S_OK);
+    for (const auto& [up, down] : kLinks) {
+      const size_t upAt = Place(log_.changes, from, up, state), downAt = Place(log_.changes, from, down, state);
+      ASSERT_LT(upAt, log_.changes.size()) << up;
+      ASSERT_LT(downAt, log_.changes.size()) << down;
+      if (downstreamFirst) EXPECT_LT(downAt, upAt) << down << " before " << up;
+      else EXPECT_LT(upAt, downAt) << up << " before " << down;
+    }
+    EXPECT_EQ(log_.refused, std::vector<std::string>{});
+    OAFilterState now = -1;
+    EXPECT_EQ(control_->GetState(0, &now), S_OK);
+    EXPECT_EQ(now, state);
+  }
+  static constexpr std::pair<const char*, const char*> kLinks[] = {
+      {"Source", "Tee"}, {"Tee", "Transform"}, {"Transform", "Renderer"}, {"Tee", "Writer"}};
+  FlowLog log_;
+  std::vector<CFlowFilter*> filters_;
+};
+
+TEST_P(GraphStateOrder, RunAndPauseStartAtTheRenderersAndStopAtTheSource) {
+  Build();
+  if (HasFatalFailure()) return;
+  Expect(&IMediaControl::Pause, State_Paused, true, "pause from stopped");
+  Expect(&IMediaControl::Run, State_Running, true, "run from paused");
+  Expect(&IMediaControl::Pause, State_Paused, true, "pause from running");
+  Expect(&IMediaControl::Stop, State_Stopped, false, "stop from paused");
+  // Straight from stopped to running every filter pauses first, then runs.
+  const size_t from = log_.changes.size();
+  Expect(&IMediaControl::Run, State_Running, true, "run from stopped");
+  EXPECT_LT(Place(log_.changes, from, "Source", State_Paused), Place(log_.changes, from, "Renderer", State_Running));
+  Expect(&IMediaControl::Stop, State_Stopped, false, "stop from running");
+  // Every sample the source handed on reached both ends: one for each of
+  // its seven changes.
+  EXPECT_EQ(Filter("Renderer")->received, 7);
+  EXPECT_EQ(Filter("Writer")->received, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(AddedInAnyOrder, GraphStateOrder,
+                         testing::Values(std::vector<std::string>{"Source", "Tee", "Transform", "Renderer", "Writer"},
+                                         std::vector<std::string>{"Writer", "Renderer", "Transform", "Tee", "Source"},
+                                         std::vector<std::string>{"Transform", "Source", "Writer", "Tee", "Renderer"}));
 
 TEST(GraphHelperTables, SubtypesAreNamedAndTheModuleTableWalksBothWays) {
   char name[64] = {};
