@@ -618,6 +618,9 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
         ::SelectObject(source, before);
         ::DeleteDC(source);
         CountCopy(clipped);
+        // A line the copy went over is gone with it.
+        const int32_t line = track->si_CursorX[viewIndex] - 1;
+        if (line >= clipped.left && line < clipped.right) track->si_CursorX[viewIndex] = 0;
       }
     }
   } else if (prepared) {

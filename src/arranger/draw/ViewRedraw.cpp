@@ -325,10 +325,13 @@ void RedrawView(ProjektInfo* projekt, int32_t viewIndex, int32_t pass) {
   if (!dc) return;
   const bool all = projekt->pi_RedrawAll != 0;
   ForVisibleTracks(projekt, viewIndex, [&](SampleInfo* track, bool first) {
-    if (all)
+    if (all) {
+      // The picture drawn anew holds no position line: it goes over it.
       DrawOneCompleteView(dc, projekt, track, &track->si_View[viewIndex], first, 0, pass);
-    else
+      DrawCursorInTrack(projekt, track, viewIndex, projekt->pi_RangeInfo.ri_Left, -1, dc);
+    } else {
       RedrawTrackView(dc, projekt, track, &track->si_View[viewIndex], first, pass);
+    }
   });
   ReleaseViewDC(projekt, dc);
   SetRedrawAllFlag(projekt, false);
@@ -340,10 +343,12 @@ void PaintProjektViews(HDC dc, ProjektInfo* projekt) {
   for (int32_t view = 0; view < ViewCount(projekt); ++view)
     ForVisibleTracks(projekt, view, [&](SampleInfo* track, bool first) {
       SampleInfoView& record = track->si_View[view];
-      if (projekt->pi_RedrawAll)
+      if (projekt->pi_RedrawAll) {
         DrawOneCompleteView(dc, projekt, track, &record, first, 0, kDrawNormal);
-      else
+        DrawCursorInTrack(projekt, track, view, projekt->pi_RangeInfo.ri_Left, -1, dc);
+      } else {
         RedrawTrackView(dc, projekt, track, &record, first, kDrawNormal);
+      }
     });
   DrawZoomGadgetsInAllViews(dc, projekt);
   SetRedrawAllFlag(projekt, false);

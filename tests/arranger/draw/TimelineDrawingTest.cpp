@@ -18,6 +18,7 @@
 #include "arranger/draw/DrawFixture.h"
 #include "arranger/draw/Markers.h"
 #include "arranger/geometry/RangeEntries.h"
+#include "arranger/geometry/ZoomScroll.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -492,6 +493,49 @@ TEST_F(DrawTest, AfterATrackIsDrawnAgainTheLineAtARangesStartRunsThroughEveryTra
   const COLORREF red = RGB(255, 0, 0);
   const int x = XOf(movie, movie->pi_RangeInfo.ri_Left);
   for (int track = 0; track < 2; ++track) EXPECT_EQ(red, At(image, x, TopOf(track) + 30)) << "track " << track;
+}
+
+// An edit under the line at a chosen range's start draws that part of the
+// track again: the line stands there once more, as over the rest of the track.
+TEST_F(DrawTest, AnEditUnderTheLineAtARangesStartLeavesTheLineStanding) {
+  ProjektInfo* movie = ShownMovie(2);
+  SampleInfo* title = NewSource(SF_TITLE, 441000);
+  AddObject(Track(movie, 1), 10000, 60000, title);
+  PlayListEntry* object = AddObject(Track(movie, 1), 90000, 160000, title);
+  AddObject(Track(movie, 1), 300000, 400000, title);
+  movie->pi_RangeInfo.ri_Left = 110250;
+  movie->pi_RangeInfo.ri_Right = 441000;
+  RedrawProjektViews(movie, 0);
+  const COLORREF red = RGB(255, 0, 0);
+  const int x = XOf(movie, movie->pi_RangeInfo.ri_Left);
+  ASSERT_EQ(red, At(Pixels(), x, TopOf(1) + 30));
+  object->ple_StartZeit += 10000;
+  object->ple_EndZeit = object->ple_TempEndZeit = object->ple_EndZeit + 10000;
+  RedrawProjektViews(movie, 0);
+  const QImage image = Pixels();
+  for (int track = 0; track < 2; ++track) EXPECT_EQ(red, At(image, x, TopOf(track) + 30)) << "track " << track;
+}
+
+// Tracks scrolled into sight are drawn anew as a whole: the line at the
+// cursor crosses each of them, with the cursor alone and at a chosen range's
+// start.
+TEST_F(DrawTest, TracksScrolledIntoSightShowTheLineAtTheCursor) {
+  for (const int32_t right : {110250, 441000}) {
+    SCOPED_TRACE(right);
+    ProjektInfo* movie = ShownMovie(3);
+    AddObject(Track(movie, 2), 10000, 400000, NewSource(SF_TITLE, 441000));
+    movie->pi_RangeInfo.ri_Left = 110250;
+    movie->pi_RangeInfo.ri_Right = right;
+    movie->pi_VisibleStartChannels[0] = 0;
+    movie->pi_VisibleEndChannels[0] = 2;
+    RedrawProjektViews(movie, 0);
+    ScrollViewDown(movie, 1, kDrawNormal);
+    ASSERT_EQ(1, movie->pi_VisibleStartChannels[0]);
+    const QImage image = Pixels();
+    const COLORREF red = RGB(255, 0, 0);
+    const int x = XOf(movie, movie->pi_RangeInfo.ri_Left);
+    for (int track = 1; track < 3; ++track) EXPECT_EQ(red, At(image, x, TopOf(track) + 30)) << "track " << track;
+  }
 }
 
 // Each track's header strip keeps its name however the tracks are drawn

@@ -14,13 +14,16 @@
 #include "arranger/view/DrawModes.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/settings/SettingsStore.h"
+#include "model/records/Markers.h"
 #include "platform/mfc/MdiChildWnd.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace viewtest {
 namespace {
@@ -456,6 +459,90 @@ TEST_F(ViewTest, AMovieWindowBehindTheActiveOneShowsItsTracksWhenPaintedAgain) {
       for (int x = 0; x < image.width(); ++x)
         if (!::PtInRect(&frontRect, POINT{x, y})) differ += image.pixel(x, y) != drawn.pixel(x, y);
     EXPECT_EQ(0, differ) << "the tracks as the movie's drawing shows them";
+  }
+}
+
+// The position line crosses the tracks at the cursor however the view is
+// painted again: its whole client invalidated, or a window that lay over it
+// closed; with the cursor alone and at a chosen range's start, on the
+// timeline and above the storyboard's cells. It stands there once, in the
+// column it stood in before the paint, and nowhere else.
+TEST_F(ViewTest, EveryPaintOfTheViewShowsThePositionLineAtTheCursorOnce) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  ProjektInfo* movie = Movie(2);
+  SampleInfo* still = NewSource(SF_PICTURE, 480000);
+  for (int32_t n = 0; n < 3; ++n) AddObject(Track(movie, 0), n * 160000, (n + 1) * 160000, still);
+  CBex4View* view = Open(movie);
+  ASSERT_NE(nullptr, view);
+  view->GetParentFrame()->MoveWindow(10, 10, 640, 360);
+  JxPumpMessages();
+  const COLORREF line = GetArrangerCursorColor();
+  // The columns of a row (y) of the view that show the line's colour.
+  auto columns = [&](int y) {
+    const QImage image = JxReadWindowPixels(view->m_hWnd, true);
+    std::vector<int> found;
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (RGB(qRed(p), qGreen(p), qBlue(p)) == line) found.push_back(x);
+    }
+    return found;
+  };
+  struct Paint {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Paint paints[] = {
+      {"the whole view invalidated",
+       [&] {
+         ::RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+         JxPumpMessages();
+       }},
+      {"a window over it closed",
+       [&] {
+         RECT rect{};
+         ::GetWindowRect(view->m_hWnd, &rect);
+         HWND over = ::CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
+                                      rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+         ASSERT_NE(nullptr, over);
+         JxPumpMessages();
+         ::DestroyWindow(over);
+         JxPumpMessages();
+       }},
+  };
+  struct Mode {
+    const char* what;
+    int32_t drawMode;
+  };
+  const Mode modes[] = {{"timeline", 0}, {"storyboard", 1}};
+  for (const Mode& mode : modes) {
+    for (const int32_t right : {120000, 480000}) {  // the cursor alone, a range from it to the end
+      const std::string what = std::string(mode.what) + (right == 120000 ? ", the cursor" : ", a range");
+      movie->pi_RangeInfo.ri_Left = 120000;
+      movie->pi_RangeInfo.ri_Right = right;
+      // The mode chosen from the other one, as its button does: the view
+      // shows it at once.
+      SwitchDrawMode(movie, (&mode == &modes[0] ? modes[1] : modes[0]).drawMode, true);
+      JxPumpMessages();
+      ShowSpan(movie, 480000);
+      SwitchDrawMode(movie, mode.drawMode, true);
+      JxPumpMessages();
+      const SampleInfoView& row = Track(movie, 0)->si_View[0];
+      const int y = row.siv_Top + 4;  // above a storyboard's cells as well
+      const std::vector<int> switched = columns(y);
+      RedrawProjektViews(movie, REDRAW_NO_MONITOR);
+      JxPumpMessages();
+      const std::vector<int> drawn = columns(y);
+      ASSERT_EQ(1u, drawn.size()) << what << ": the line as drawn";
+      EXPECT_EQ(drawn, switched) << what << ": the line as the mode was chosen";
+      for (const Paint& paint : paints) {
+        SCOPED_TRACE(what + ", " + paint.what);
+        paint.run();
+        EXPECT_EQ(drawn, columns(y)) << "the line once, where it stood";
+        paint.run();
+        EXPECT_EQ(drawn, columns(y)) << "and again after a second paint";
+      }
+    }
   }
 }
 
