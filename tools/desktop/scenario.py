@@ -862,6 +862,24 @@ class Scenario:
             raise Failed("the HD clip is not seen in the timeline: " + self.describe_boxes())
         return self.boxes["hd"][0]
 
+    def cell_code(self, x0, name):
+        """The frame code of the HD clip's cell whose picture starts at screen x x0, in the rows the clip's
+        pictures fill; None while the clips are drawn without their pictures."""
+        if getattr(self, "plain_objects", False):
+            return None
+        _, y0, _, y1 = self.hd_box()
+        aspect = media.CLIPS["hd"][2] / media.CLIPS["hd"][3]
+        return media.decode_strip(*self.crop((x0, y0, x0 + int(round((y1 - y0) * aspect)) + 1, y1), name))
+
+    def cell_code_when(self, name, x0, wanted, timeout=10):
+        """The code of the cell at x0 once `wanted` holds for it (its frame is read meanwhile), else the code
+        it shows at the end."""
+        try:
+            return wait_for(name, lambda: (lambda code: code if code and wanted(code) else None)(
+                self.cell_code(x0, name)), timeout, 0.2)
+        except Failed:
+            return self.cell_code(x0, name)
+
     def step_edit(self):
         seen = []
         t = self.timeline_window(self.p.windows())
@@ -889,11 +907,14 @@ class Scenario:
         mx0, _, mx1, _ = self.hd_box()
         seen.append("move: {}..{} -> {}..{} [{}]".format(x0, x1, mx0, mx1, self.shot("04-edit-2-move")))
         moved = mx0 - x0
+        first_before = self.cell_code(mx0, "edit-first-cell-before")
         # Trim: drag the left edge 40 pixels right (the right one may lie beyond the view).
         self.d.drag(mx0 + 2, cy, mx0 + 42, cy, drawn=drawn)
         self.find_boxes("edit-trim")
         tx0, _, tx1, _ = self.hd_box()
-        seen.append("trim: {}..{} -> {}..{} [{}]".format(mx0, mx1, tx0, tx1, self.shot("04-edit-3-trim")))
+        first_after = self.cell_code(tx0, "edit-first-cell-trimmed")
+        seen.append("trim: {}..{} -> {}..{}, first cell {} -> {} [{}]".format(
+            mx0, mx1, tx0, tx1, first_before, first_after, self.shot("04-edit-3-trim")))
         trimmed = tx0 - mx0
         # Split: put the cursor in the middle of the clip (a click on the ruler above it) and cut the scene (T).
         middle = (tx0 + tx1) // 2
@@ -911,8 +932,12 @@ class Scenario:
             bar_split = True
         except Failed:
             bar_split = False
-        seen.append("split: {:.1%} of the timeline changed, the bar's scene count {} [{}]".format(
-            split_seen, "changed" if bar_split else "stayed", self.shot("04-edit-4-split")))
+        # The right part's first cell shows the picture the monitor shows at the cut.
+        at_cut = media.decode_strip(*self.crop(self.monitor().rect, "edit-split-monitor"))
+        right_first = self.cell_code_when("edit-right-first-cell", middle, lambda code: code == at_cut)
+        seen.append("split: {:.1%} of the timeline changed, the bar's scene count {}, the right part's first cell {}"
+                    " at the monitor's {} [{}]".format(split_seen, "changed" if bar_split else "stayed", right_first,
+                                                       at_cut, self.shot("04-edit-4-split")))
         split_picture = self.settle(t.rect, "edit-split-picture")
         split_boxes = list(self.find_boxes("edit-split-boxes").get("hd", []))
         # Delete the right piece (after the split): the movie still starts with the clip, for the play and
@@ -957,6 +982,9 @@ class Scenario:
             faults.append("the clip got {} px shorter, not 40".format(trimmed))
         if split_seen < 0.0005:
             faults.append("the split (T) changed nothing")
+        if at_cut and not getattr(self, "plain_objects", False) and right_first != at_cut:
+            faults.append("the split's right part starts with {} where the monitor at the cut shows {}".format(
+                right_first, at_cut))
         if scenes_before is not None and not bar_split:
             faults.append("the information bar's scene count stayed after the split")
         if media.difference(split_picture, deleted) < 0.002 or same_boxes(split_boxes, after_delete):
