@@ -350,6 +350,9 @@ void OpenCalendar(HWND h, PickerState* st) {
 LRESULT DateTimeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   using namespace dtp;
   PickerState* st = StateOf<PickerState>(h);
+  // A picker always stands in its own sunken edge, whatever style it was
+  // made with.
+  if (msg == WM_NCCREATE) SetWindowLongPtr(h, GWL_EXSTYLE, GetWindowLongPtr(h, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
   if (ControlStateLife(h, msg, st)) return DefWindowProc(h, msg, wParam, lParam);
   if (msg == WM_ERASEBKGND) {
     RECT c;

@@ -169,6 +169,29 @@ TEST_F(UiDateTabStatus, ADisabledPickersDropButtonLooksDisabled) {
   SetControlFaces(before);
 }
 
+// A picker made without a border still stands in its sunken edge, as an edit
+// of a dialog does: its field is framed.
+TEST_F(UiDateTabStatus, APickerStandsInItsSunkenEdge) {
+  HWND p = Make(DATETIMEPICK_CLASS, 0, RECT{10, 10, 160, 34});
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(GetWindowLongPtr(p, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  RECT window{}, client{};
+  GetWindowRect(p, &window);
+  GetClientRect(p, &client);
+  EXPECT_EQ(window.right - window.left - client.right, 2 * GetSystemMetrics(SM_CXEDGE));
+  EXPECT_EQ(window.bottom - window.top - client.bottom, 2 * GetSystemMetrics(SM_CYEDGE));
+  InvalidateRect(p, nullptr, TRUE);
+  JxPumpMessages();
+  const QImage img = JxReadWindowPixels(p, false);
+  ASSERT_FALSE(img.isNull());
+  const QRgb top = img.pixel(img.width() / 2, 0), inside = img.pixel(img.width() / 3, img.height() / 2);
+  const QRgb shadow = qRgb(GetRValue(GetSysColor(COLOR_BTNSHADOW)), GetGValue(GetSysColor(COLOR_BTNSHADOW)),
+                           GetBValue(GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(top & 0xFFFFFF, shadow & 0xFFFFFF) << "the edge's dark upper line";
+  EXPECT_NE(top & 0xFFFFFF, inside & 0xFFFFFF);
+  DestroyWindow(p);
+}
+
 TEST_F(UiDateTabStatus, TabsAskTheParentBeforeTheyChange) {
   HWND tabs = Make(WC_TABCONTROL, 0, RECT{10, 10, 310, 200});
   for (const char* name : {"One", "Two", "Three"}) {
