@@ -128,7 +128,12 @@ class FolderTreeScrollTest : public treelist_test::TreeListTest {
     const int track = t.bottom - t.top;
     return std::clamp(track * RowsShown() / OpenRows(), 10, track);
   }
-  int MaxScroll() { return OpenRows() * RowHeight() - ListHeight(); }
+  // The tree scrolls by whole rows: at its end the top row starts at the
+  // list's top, the rest of the list's height below the last row.
+  int MaxScroll() {
+    const int beyond = OpenRows() * RowHeight() - ListHeight();
+    return beyond <= 0 ? 0 : (beyond + RowHeight() - 1) / RowHeight() * RowHeight();
+  }
   // As far along the track as the tree is scrolled, in rows (a row partly
   // scrolled by counts whole).
   int ExpectedThumbTop(int length) {
@@ -231,9 +236,10 @@ TEST_F(FolderTreeScrollTest, TheTrackTheWheelAndTheThumbScrollTheTree) {
   const int length = ExpectedThumbLength();
   ASSERT_EQ(ReadThumb().top, 0);
 
-  // A press on the track below the thumb: a page further.
+  // A press on the track below the thumb: a page further, to the row that
+  // stood partly below the page.
   JxClickClient(Tree(), POINT{(track.left + track.right) / 2, track.bottom - 4});
-  EXPECT_EQ(control_->GetScrollY(), std::min(ListHeight(), MaxScroll()));
+  EXPECT_EQ(control_->GetScrollY(), std::min(ListHeight() / RowHeight() * RowHeight(), MaxScroll()));
   Thumb thumb = ReadThumb();
   EXPECT_NEAR(thumb.top, ExpectedThumbTop(length), 1);
   EXPECT_NEAR(thumb.length, length, 1);

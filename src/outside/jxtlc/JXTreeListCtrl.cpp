@@ -462,8 +462,8 @@ void JXTreeListCtrl::OnScrollBarMessage(bool vertical, WORD code, WORD position)
   switch (code) {
     case SB_LINEUP: at -= lineStep; break;
     case SB_LINEDOWN: at += lineStep; break;
-    case SB_PAGEUP: at -= page; break;
-    case SB_PAGEDOWN: at += page; break;
+    case SB_PAGEUP: at = vertical ? RowTopAtOrAbove(at - page + line - 1) : at - page; break;
+    case SB_PAGEDOWN: at = vertical ? RowTopAtOrAbove(at + page) : at + page; break;
     case SB_TOP: at = 0; break;
     case SB_BOTTOM: at = vertical ? MaxScrollY() : MaxScrollX(); break;
     case SB_THUMBTRACK:
@@ -538,7 +538,18 @@ int JXTreeListCtrl::GetContentHeight() {
 }
 
 int JXTreeListCtrl::MaxScrollY() {
-  return std::max(0, GetContentHeight() - static_cast<int>(m_list.bottom - m_list.top));
+  const int beyond = GetContentHeight() - static_cast<int>(m_list.bottom - m_list.top);
+  if (beyond <= 0) return 0;
+  if (Tiled()) return beyond;
+  // Rows scroll by whole rows: at the end the top row still starts at a row's
+  // top, and what is left over of the list's height stays below the last row.
+  return *std::lower_bound(m_rowTop.begin(), m_rowTop.end(), beyond);
+}
+
+int JXTreeListCtrl::RowTopAtOrAbove(int y) {
+  if (Tiled() || m_rowTop.empty()) return y;
+  auto it = std::upper_bound(m_rowTop.begin(), m_rowTop.end(), y);
+  return it == m_rowTop.begin() ? y : *(it - 1);
 }
 
 int JXTreeListCtrl::MaxScrollX() {

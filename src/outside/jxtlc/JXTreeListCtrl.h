@@ -137,6 +137,8 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   int RowAt(int y);
   RECT ClientPart(int part) const;
   int MaxScrollY();
+  // The top of the row that holds content position y (y itself in tiles).
+  int RowTopAtOrAbove(int y);
   int MaxScrollX();
   // -1 when nobody listens.
   LRESULT Notify(WPARAM code, LPARAM data);

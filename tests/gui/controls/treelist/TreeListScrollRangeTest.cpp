@@ -31,7 +31,8 @@ bool Scrolls(const SCROLLINFO& si) { return si.nMax - si.nMin + 1 > static_cast<
 // Rows of 17 pixels in a list 170 (ten whole rows) or 175 pixels high: while
 // every row shows, a part of a row's height left over at the foot or not,
 // the control's bar has nothing to scroll; otherwise its last position shows
-// the last row whole at the list's foot, and the bar stays there.
+// the last row whole, the top row whole too (what is left over of the height
+// stays below the last row), and the bar stays there.
 TEST_F(TreeListTest, TheControlsBarScrollsWhileRowsAreOutOfSightAndThenExactlyToTheLastRow) {
   const struct {
     int height, rows;
@@ -56,12 +57,13 @@ TEST_F(TreeListTest, TheControlsBarScrollsWhileRowsAreOutOfSightAndThenExactlyTo
     ::SendMessage(control.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, end), reinterpret_cast<LPARAM>(bar));
     RECT row{};
     ASSERT_TRUE(control.GetItemRect(last, &row, 0));
-    EXPECT_EQ(row.bottom, ListHeight(control)) << "the last row stands whole at the foot";
+    EXPECT_EQ(row.bottom, ListHeight(control) - ListHeight(control) % 17) << "the last row stands whole";
+    EXPECT_EQ(control.GetScrollY() % 17, 0) << "the top row stands whole";
     EXPECT_EQ(BarInfo(bar).nPos, end) << "the thumb stays at the track's end";
     // A line further down there is nothing more to see.
     ::SendMessage(control.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
     ASSERT_TRUE(control.GetItemRect(last, &row, 0));
-    EXPECT_EQ(row.bottom, ListHeight(control));
+    EXPECT_EQ(row.bottom, ListHeight(control) - ListHeight(control) % 17);
     EXPECT_EQ(BarInfo(bar).nPos, end);
   }
 }
@@ -69,8 +71,8 @@ TEST_F(TreeListTest, TheControlsBarScrollsWhileRowsAreOutOfSightAndThenExactlyTo
 // The skin's bar beside rows of 17 pixels in a list 221 (thirteen whole rows)
 // or 228 pixels high: thirteen rows leave it at rest, its thumb filling the
 // track and its down arrow stepping nothing; with more, its down arrow steps
-// a row at a time until the last row stands whole at the foot, the thumb at
-// the track's end.
+// a row at a time until the last row stands whole, the thumb at the track's
+// end.
 TEST_F(TreeListTest, TheSkinsDownArrowStepsARowAtATimeToTheLastRowAndNoFurther) {
   const struct {
     int height, rows;
@@ -109,11 +111,71 @@ TEST_F(TreeListTest, TheSkinsDownArrowStepsARowAtATimeToTheLastRowAndNoFurther) 
     }
     RECT row{};
     ASSERT_TRUE(control.GetItemRect(items.back()->GetHandle(), &row, 0));
-    EXPECT_EQ(row.bottom, ListHeight(control)) << "the last row stands whole at the foot";
+    EXPECT_EQ(row.bottom, 13 * 17) << "the last row stands whole below thirteen rows";
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(bar->GetScrollInfo(&si));
     EXPECT_EQ(si.nPos, si.nMax - static_cast<int>(si.nPage) + 1);
     EXPECT_EQ(bar->GetTrack()->GetValue(), bar->GetTrack()->GetMinimum()) << "the thumb at the track's foot";
+  }
+}
+
+// Twenty rows of 17 pixels in a list 228 pixels high, scrolled to the end by
+// the bar's bottom, the End key, the wheel, Page Down and the skin's down
+// arrow: each time the top row starts at the list's top ("Item 7", thirteen
+// rows whole) and the seven pixels left over stay below the last row, drawn
+// in the list's ground; a page back up shows the rows above whole too.
+TEST_F(TreeListTest, AListScrolledToItsEndShowsItsTopRowWholeAndTheRestBelowTheLastRow) {
+  enum Way { kBarBottom, kEndKey, kWheel, kPageDown, kDownArrow };
+  for (Way way : {kBarBottom, kEndKey, kWheel, kPageDown, kDownArrow}) {
+    SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(way));
+    CJX_JXTLCView& v = MakeBox();
+    v.SetViewMode(0);
+    auto& control = *dynamic_cast<JXTreeListCtrl*>(v.GetControl());
+    ::SetWindowPos(box->GetSafeHwnd(), nullptr, 0, 0, 300, 250 - ListHeight(control) + 228,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    JxPumpMessages();
+    ASSERT_EQ(ListHeight(control), 228);
+    const std::vector<CJX_JXTLCViewItem*> items = AddRoots(20);
+    JxPumpMessages();
+    const HWND bar = control.GetScrollBar(1);
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 20; ++i) {
+      switch (way) {
+        case kBarBottom:
+          ::SendMessage(Control(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(bar));
+          break;
+        case kEndKey: Key(VK_END); break;
+        case kWheel:
+          // The wheel goes to the focus.
+          SetFocus(Control());
+          JxInputMouseWheel(Screen(100, 100), -WHEEL_DELTA);
+          break;
+        case kPageDown:
+          ::SendMessage(Control(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), reinterpret_cast<LPARAM>(bar));
+          break;
+        case kDownArrow: JxClickClient(v.GetSkinnedScrollBar(1)->GetSecondButton()->GetSafeHwnd(), POINT{7, 7}); break;
+      }
+      JxPumpMessages();
+    }
+    CJX_JXTLCViewItem* top = v.GetFirstVisibleItem();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetText(), "Item 7");
+    RECT row{};
+    ASSERT_TRUE(control.GetItemRect(top->GetHandle(), &row, 0));
+    EXPECT_EQ(row.top, 0) << "the top row starts at the list's top";
+    ASSERT_TRUE(control.GetItemRect(items.back()->GetHandle(), &row, 0));
+    EXPECT_EQ(row.bottom, 13 * 17) << "the last row whole, the rest of the height below it";
+    // What is left below the last row is the list's ground.
+    const QImage p = Pixels();
+    const RECT area = control.GetListArea();
+    for (int y = area.top + 13 * 17; y < area.bottom; ++y)
+      EXPECT_EQ(At(p, area.left + 40, y), RGB(0, 0, 128)) << "at " << y;
+    // A page back up shows the rows above it whole.
+    ::SendMessage(Control(), WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), reinterpret_cast<LPARAM>(bar));
+    JxPumpMessages();
+    EXPECT_EQ(control.GetScrollY() % 17, 0);
+    EXPECT_EQ(v.GetFirstVisibleItem(), items.front());
+    box.reset();
   }
 }
 
