@@ -6,6 +6,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "ShownFolders.h"
 
 #include "../settings/cleaning/CleaningTree.h"
 #include "core/files/ProgramFolders.h"
@@ -23,6 +27,9 @@ class ShotWizard : public CHardDiskCleaningDlg {
   ShotWizard() : CHardDiskCleaningDlg(HardDiskCleaningDescription(), nullptr) {}
   void PostNcDestroy() override {}
 };
+
+// The export folder of the shots, shown as the person's own.
+constexpr char kShownExport[] = "/home/user/Movies/Export";
 
 // An export folder with a movie, its media and side files, a movie that
 // still uses one of them, and a text file of another program.
@@ -52,8 +59,36 @@ void ChooseShot(ShotFixture& f, ShotRun& run) {
   wizard.DestroyWindow();
 }
 
+// While it lives, the rows of the wizard's file list name their files below
+// the shown folders; each row's own text is given back afterwards.
+class ShownFileRows {
+ public:
+  explicit ShownFileRows(CJX_JXTLCView* view) : view_(view) {
+    for (CJX_JXTLCViewItem* i = view ? view->GetFirstItem() : nullptr; i; i = view->GetNextItem(i)) {
+      std::string shown = i->GetText();
+      if (!ReplaceShownFolders(&shown)) continue;
+      own_.emplace_back(i, i->GetText());
+      i->SetText(shown);
+      view->RedrawItem(i);
+    }
+  }
+  ~ShownFileRows() {
+    for (auto& [item, text] : own_) {
+      item->SetText(text);
+      view_->RedrawItem(item);
+    }
+  }
+  ShownFileRows(const ShownFileRows&) = delete;
+  ShownFileRows& operator=(const ShownFileRows&) = delete;
+
+ private:
+  CJX_JXTLCView* view_;
+  std::vector<std::pair<CJX_JXTLCViewItem*, std::string>> own_;
+};
+
 void SearchShot(ShotFixture& f, ShotRun& run) {
   const fs::path root = CleaningTree();
+  const ShowFolderAs shown(root, kShownExport);
   ShotWizard wizard;
   Open(f, wizard);
   // The search page as the worker reports it half way.
@@ -70,6 +105,7 @@ void SearchShot(ShotFixture& f, ShotRun& run) {
 
 void FilesShot(ShotFixture& f, ShotRun& run) {
   const fs::path root = CleaningTree();
+  const ShowFolderAs shown(root, kShownExport);
   ShotWizard wizard;
   Open(f, wizard);
   JxScriptFileDialogAnswers({{true, {(root / "Trip.LRF").string()}}});
@@ -89,7 +125,11 @@ void FilesShot(ShotFixture& f, ShotRun& run) {
   wizard.UpdateSummary();
   wizard.OnListSelectionChanged();
   JxPumpMessages();
-  run.Grab(wizard.m_hWnd);
+  {
+    const ShownFileRows rows(view);
+    JxPumpMessages();
+    run.Grab(wizard.m_hWnd);
+  }
   wizard.DestroyWindow();
 }
 
