@@ -903,8 +903,12 @@ void ArchivePicture(ShotRun& run, const std::vector<const char*>& channels) {
   CRecorder* recorder = GetRecorderWindow();
   if (!recorder) return;
   std::vector<fs::path> known;
+  // Each recording was made at the evening's time the recorder's clock gave
+  // its start, not at the time the run wrote it.
+  FixedCreationTimes made;
   for (const char* channel : channels) {
     HWND target = recorder->BottomBar() ? recorder->BottomBar()->m_hWnd : recorder->m_hWnd;
+    const time_t started = JxRecorderNow().GetTime();
     ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
     scene.Advance(12);
     ::SendMessage(target, WM_COMMAND, MAKEWPARAM(ID_RECORDER_RECORD, BN_CLICKED), 0);
@@ -916,6 +920,9 @@ void ArchivePicture(ShotRun& run, const std::vector<const char*>& channels) {
         media = entry.path();
     if (media.empty()) continue;
     known.push_back(media);
+    for (const char* extension : {".MPG", ".LRF"})
+      if (fs::exists(fs::path(media).replace_extension(extension)))
+        made.Set(fs::path(media).replace_extension(extension), started);
     if (!*channel) continue;
     VideoDescription description;
     description.HasProgrammeInfo = true;
@@ -923,7 +930,10 @@ void ArchivePicture(ShotRun& run, const std::vector<const char*>& channels) {
     description.ProgrammeInfo.Texts[PROGRAMME_CHANNEL] = channel;
     WriteVideoDescriptionFile(media.replace_extension(".AVD").string().c_str(), description);
   }
-  const ShowFolderAs shown(recorder->RecordingFolder(), "/home/user/Videos/MyTV");
+  // The folder as the archive names it, without the closing separator.
+  std::string folder = recorder->RecordingFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const ShowFolderAs shown(folder, "/home/user/Videos/MyTV");
   // The free space under the folder is a person's disc's, not the test machine's.
   const FixedFreeSpace disc(recorder->RecordingFolder(), 47'356ll << 20);
   CVideoRecorderRecordArchive archive(recorder->RecordingFolder().c_str(), recorder);

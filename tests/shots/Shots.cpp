@@ -19,6 +19,8 @@
 
 #include "ShownFolders.h"
 #include "core/memory/ProgramBase.h"
+#include "platform/win/SimulatedFileTimes.h"
+#include "platform/win/Time.h"
 #include "platform/win/Volumes.h"
 #include "model/objects/ObjectEditServices.h"
 #include "support/TestSupport.h"
@@ -76,6 +78,17 @@ FixedFreeSpace::FixedFreeSpace(const std::filesystem::path& folder, int64_t free
 }
 
 FixedFreeSpace::~FixedFreeSpace() { JxRemoveSimulatedVolume(root_); }
+
+void FixedCreationTimes::Set(const std::filesystem::path& file, time_t created) {
+  const FILETIME when = JxFileTimeFromUnix(created, 0);
+  if (JxSetSimulatedCreationTime(file.string().c_str(), &when)) files_.push_back(file.string());
+}
+
+// Taken back while the files are there: a later file that takes the inode
+// of a removed one must not report its time.
+FixedCreationTimes::~FixedCreationTimes() {
+  for (const std::string& file : files_) JxSetSimulatedCreationTime(file.c_str(), nullptr);
+}
 
 void ShotRun::Grab(HWND window, const std::string& suffix) {
   const ShownFolderTexts folders(window);

@@ -226,6 +226,21 @@ class FixedFreeSpace {
   std::string root_;
 };
 
+// While it lives, the files report the given creation times (seconds since
+// 1970) in place of the times the run made them, as a person's recordings
+// keep the evening they were made; add before the files go.
+class FixedCreationTimes {
+ public:
+  FixedCreationTimes() = default;
+  ~FixedCreationTimes();
+  FixedCreationTimes(const FixedCreationTimes&) = delete;
+  FixedCreationTimes& operator=(const FixedCreationTimes&) = delete;
+  void Set(const std::filesystem::path& file, time_t created);
+
+ private:
+  std::vector<std::string> files_;
+};
+
 // A home of its own for a shot of the started program: the last run left the
 // explorer in the person's "Holiday" folder (two folders, clips, photos and a
 // song) in large symbols, so that the shot shows that folder whichever folder

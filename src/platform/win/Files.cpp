@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/SimulatedFileTimes.h"
 #include "platform/win/Volumes.h"
 
 namespace {
@@ -168,7 +169,24 @@ bool IsUnsetFileTime(const FILETIME* t) {
          (t->dwLowDateTime == 0xFFFFFFFFu && t->dwHighDateTime == 0xFFFFFFFFu);
 }
 
+// The creation times set in place of birth times, by device and inode.
+struct SimulatedCreation {
+  dev_t device;
+  ino_t inode;
+  FILETIME time;
+};
+std::mutex& SimulatedCreationLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<SimulatedCreation>& SimulatedCreations() {
+  static std::vector<SimulatedCreation> times;
+  return times;
+}
+
 FILETIME CreationTimeOf(int fd, const struct stat& st) {
+  FILETIME simulated;
+  if (JxSimulatedCreationTime(st, &simulated)) return simulated;
   struct statx sx;
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
     struct timespec ts;
@@ -180,6 +198,8 @@ FILETIME CreationTimeOf(int fd, const struct stat& st) {
 }
 
 FILETIME CreationTimeOfPath(const std::string& path, const struct stat& st) {
+  FILETIME simulated;
+  if (JxSimulatedCreationTime(st, &simulated)) return simulated;
   struct statx sx;
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
     struct timespec ts;
@@ -704,6 +724,29 @@ BOOL SetFileTime(HANDLE hFile, LPCFILETIME, LPCFILETIME lpLastAccessTime, LPCFIL
   if (!jxfiles::IsUnsetFileTime(lpLastWriteTime)) times[1] = JxTimespecFromFileTime(*lpLastWriteTime);
   if (::futimens(file->fd(), times) != 0) return jxfiles::Fail(jxfiles::HandleError(errno));
   return TRUE;
+}
+
+BOOL JxSetSimulatedCreationTime(LPCSTR path, LPCFILETIME creationTime) {
+  struct stat st;
+  const std::string native = JxToNativePath(path);
+  if (native.empty() || ::stat(native.c_str(), &st) != 0) return jxfiles::Fail(JxWin32ErrorFromErrno(errno, native));
+  const std::lock_guard<std::mutex> hold(jxfiles::SimulatedCreationLock());
+  auto& times = jxfiles::SimulatedCreations();
+  times.erase(std::remove_if(times.begin(), times.end(),
+                             [&](const auto& t) { return t.device == st.st_dev && t.inode == st.st_ino; }),
+              times.end());
+  if (creationTime) times.push_back({st.st_dev, st.st_ino, *creationTime});
+  return TRUE;
+}
+
+bool JxSimulatedCreationTime(const struct stat& st, LPFILETIME creationTime) {
+  const std::lock_guard<std::mutex> hold(jxfiles::SimulatedCreationLock());
+  for (const auto& t : jxfiles::SimulatedCreations()) {
+    if (t.device != st.st_dev || t.inode != st.st_ino) continue;
+    if (creationTime) *creationTime = t.time;
+    return true;
+  }
+  return false;
 }
 
 BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/win/SimulatedFileTimes.h"
 
 namespace {
 namespace jxfind {
@@ -155,6 +158,8 @@ bool Describe(const FindSearch& search, const std::string& name, WIN32_FIND_DATA
     st.st_atim.tv_nsec = own.stx_atime.tv_nsec;
     st.st_mtim.tv_sec = own.stx_mtime.tv_sec;
     st.st_mtim.tv_nsec = own.stx_mtime.tv_nsec;
+    st.st_dev = makedev(own.stx_dev_major, own.stx_dev_minor);
+    st.st_ino = static_cast<ino_t>(own.stx_ino);
     struct timespec birth;
     if (own.stx_mask & STATX_BTIME) {
       birth.tv_sec = own.stx_btime.tv_sec;
@@ -164,6 +169,7 @@ bool Describe(const FindSearch& search, const std::string& name, WIN32_FIND_DATA
     }
     created = JxFileTimeFromTimespec(birth);
   }
+  JxSimulatedCreationTime(st, &created);
   std::memset(data, 0, sizeof *data);
   data->dwFileAttributes = JxFileAttributesFromStat(st, name, isLink);
   data->ftCreationTime = created;

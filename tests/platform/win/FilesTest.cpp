@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/win/Files.h"
+#include "platform/win/FindFiles.h"
 #include "platform/win/Mmio.h"
+#include "platform/win/SimulatedFileTimes.h"
 #include "support/FifoCall.h"
 #include "support/TestSupport.h"
 
@@ -258,6 +260,50 @@ TEST(Files, FileTimesRoundTrip) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mtim.tv_sec, 981173106);
   EXPECT_EQ(st.st_mtim.tv_nsec, 700000000);
+}
+
+// A creation time set for a file is what the handle, the attributes and the
+// folder search report, under another name of the file too, until it is
+// taken back; another file keeps its own.
+TEST(Files, ASimulatedCreationTimeIsReportedEverywhereUntilTakenBack) {
+  const auto dir = jxtest::ScratchDir();
+  const std::string path = FsPath(dir / "clip.mpg"), other = FsPath(dir / "other.mpg"),
+                    linked = FsPath(dir / "linked.mpg");
+  jxtest::WriteFileText(path, "x");
+  jxtest::WriteFileText(other, "y");
+  ASSERT_EQ(::link(path.c_str(), linked.c_str()), 0);
+  const uint64_t ticks = 126256467067000000ULL;  // 2001-02-03 04:05:06.7 UTC
+  const FILETIME when{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  auto reported = [](const std::string& file) {
+    std::vector<uint64_t> times;
+    auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    HANDLE h = CreateFile(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME created{};
+    if (h != INVALID_HANDLE_VALUE && GetFileTime(h, &created, nullptr, nullptr)) times.push_back(value(created));
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (GetFileAttributesEx(file.c_str(), GetFileExInfoStandard, &attributes))
+      times.push_back(value(attributes.ftCreationTime));
+    WIN32_FIND_DATA found{};
+    HANDLE search = FindFirstFile(file.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      times.push_back(value(found.ftCreationTime));
+      FindClose(search);
+    }
+    return times;
+  };
+  const std::vector<uint64_t> own = reported(path), otherOwn = reported(other);
+  ASSERT_EQ(own.size(), 3u);
+  ASSERT_NE(own[0], ticks);
+
+  ASSERT_TRUE(JxSetSimulatedCreationTime(path.c_str(), &when));
+  EXPECT_EQ(reported(path), std::vector<uint64_t>(3, ticks));
+  EXPECT_EQ(reported(linked), std::vector<uint64_t>(3, ticks));
+  EXPECT_EQ(reported(other), otherOwn);
+
+  ASSERT_TRUE(JxSetSimulatedCreationTime(path.c_str(), nullptr));
+  EXPECT_EQ(reported(path), own);
+  EXPECT_FALSE(JxSetSimulatedCreationTime(FsPath(dir / "missing.mpg").c_str(), &when));
 }
 
 TEST(Files, MoveAndCopy) {
