@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "gui/controls/static/CJX_Static.h"
+#include "gui/dialogs/base/CJXGUIUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 #include "support/TestSupport.h"
@@ -49,6 +51,28 @@ TEST_F(ShownFolderTextsTest, ALongTextNamingAShownFolderComesBackWhole) {
   EXPECT_EQ(text, ItemText(list, 0));
   ::DestroyWindow(list);
   ::DestroyWindow(edit);
+}
+
+// With the program's start-up options a skinned static keeps the text it
+// shows itself, its window text stays as it was made: the text it shows is
+// swapped, and given back.
+TEST_F(ShownFolderTextsTest, ASkinnedStaticShowsTheShownFolderItKeepsItself) {
+  const std::string real = (jxtest::ScratchDir("shown-folder-static") / "Pictures").string();
+  const ShowFolderAs as(real, "/home/user/Pictures");
+  const int options = GetGuiOptions();
+  SetGuiOptions(2);
+  CJX_Static label;
+  ASSERT_TRUE(label.Create("Title", WS_CHILD | WS_VISIBLE, RECT{10, 10, 310, 30}, &owner, 12));
+  ::SetWindowText(label.m_hWnd, real.c_str());
+  ASSERT_EQ(real, label.GetText());
+  ASSERT_EQ("Title", WindowText(label.m_hWnd));
+  {
+    const ShownFolderTexts shown(owner.m_hWnd);
+    EXPECT_EQ("/home/user/Pictures", label.GetText());
+  }
+  EXPECT_EQ(real, label.GetText());
+  label.DestroyWindow();
+  SetGuiOptions(options);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/files/Paths.h"
 #include "explorer/list/TreeListFileEntry.h"
 #include "formats/import/ImportFilters.h"
+#include "gui/controls/static/CJX_Static.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/User.h"
 
@@ -123,8 +124,13 @@ class ShownFolderTexts {
     else
       ::GetWindowText(window, text.data(), static_cast<int>(text.size()));
     std::string shown = text.data();
+    // A skinned static keeps the text it shows itself (with the program's
+    // start-up options the window's text stays as its template made it).
+    if (item < 0)
+      if (const auto* label = dynamic_cast<const CJX_Static*>(CWnd::FromHandlePermanent(window))) shown = label->GetText();
+    const std::string own = shown;
     if (!ReplaceShownFolders(&shown)) return;
-    own_.push_back({window, item, text.data()});
+    own_.push_back({window, item, own});
     Put(window, item, shown);
   }
 
