@@ -9,6 +9,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/document/CBex4Doc.h"
+#include "app/document/CBexMultiDocTemplate.h"
+#include "app/document/DocumentServices.h"
+#include "app/frame/CMainFrame.h"
+#include "app/mdi/CBexMDIChildLayoutWnd.h"
+#include "app/services/InstallServices.h"
+#include "arranger/view/CBex4View.h"
+#include "model/services/NewMovies.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
 #include "model/records/Markers.h"
@@ -87,8 +95,9 @@ IJXVideoFrame* GeneratedFrame(ProjektInfo*, int32_t local, int32_t, PlayListEntr
 
 ProjektInfo* g_active = nullptr;
 
-// The monitor over the fixture's main window with a movie of one generated
-// clip; closes it again when done.
+// The monitor over the program's main window with a movie of one generated
+// clip; closes both again when done. The main window answers the states of
+// the monitor's commands, its transport's and its menu's, as in the program.
 class MonitorScene {
  public:
   MonitorScene(ShotFixture& f, LONG kind, bool withClip) {
@@ -97,12 +106,30 @@ class MonitorScene {
     savedShell_ = ShellServiceSlot().Get();
     savedReader_ = SetVideoFrameReader(GeneratedFrame);
     savedOutputType_ = GetVideoOutputType();
+    savedTransport_ = MonitorTransportServiceSlot().Get();
+    InstallServices(kMainFrameServices | kMonitorServices);
+    frame_ = new CMainFrame;
+    if (frame_->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
+      frame_->ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, 0);
+      frame_->SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_FRAMECHANGED);
+      frame_->ShowWindow(SW_SHOW);
+      app_.m_pMainWnd = frame_;
+      // A new movie in its window, as the program starts with one.
+      auto* movies = new CBexMultiDocTemplate(IDR_BEXTYPE, RUNTIME_CLASS(CBex4Doc),
+                                              RUNTIME_CLASS(CBexMDIChildLayoutWnd), RUNTIME_CLASS(CBex4View));
+      app_.AddDocTemplate(movies);
+      SetBexDocTemplate(movies);
+      InstallDocumentServices();
+      if (ProjektInfo* shown = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC)) SetProjektChangeCount(shown, 0);
+      JxPumpMessages();
+    } else {
+      frame_ = nullptr;
+    }
     // The renderer kinds make their graphs through the class table; the
     // thread leaves the model again with the scene.
     com_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     InstallMonitorServices();
     // The program's monitor: with the transport bar under its picture.
-    savedTransport_ = MonitorTransportServiceSlot().Get();
     InstallTransportWindowServices();
     f.movie->pi_Res[0] = 320;
     f.movie->pi_Res[1] = 240;
@@ -140,7 +167,7 @@ class MonitorScene {
     g_active = f.movie;
     ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return g_active; }; });
     SetVideoOutputType(kind);
-    CreateMainVideoMonitor(&f.owner, true);
+    CreateMainVideoMonitor(frame_ ? static_cast<CWnd*>(frame_) : &f.owner, true);
     if (CGraphics* monitor = GetVideoMonitor()) {
       monitor->SetWindowPos(nullptr, 40, 40, 384, 338, SWP_NOZORDER);
       // The picture area in the movie's shape (4:3) at that width, as the
@@ -150,10 +177,14 @@ class MonitorScene {
         monitor->SetWindowPos(nullptr, 0, 0, 384, 338 - g.videoHeight + (g.videoWidth * 3 + 2) / 4,
                               SWP_NOZORDER | SWP_NOMOVE);
     }
-    JxPumpMessages();
+    Idle();
   }
   ~MonitorScene() {
     DestroyMainVideoMonitor();
+    if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->DestroyWindow();
+    SetBexDocTemplate(nullptr);
+    app_.m_pMainWnd = nullptr;
+    JxPumpMessages();
     if (madeStart_)
       DeleteCursorEntry(movie_, madeStart_);
     else if (savedStart_ >= 0)
@@ -168,8 +199,15 @@ class MonitorScene {
     g_active = nullptr;
     if (SUCCEEDED(com_)) CoUninitialize();
   }
+  // The update the program's idle time gives the windows' controls.
+  void Idle() {
+    app_.OnIdle(0);
+    JxPumpMessages();
+  }
 
  private:
+  CWinApp app_{"jxstudio"};
+  CMainFrame* frame_ = nullptr;
   HRESULT com_ = E_FAIL;
   LONG savedOutputType_ = 0;
   ProjektInfo* movie_ = nullptr;
@@ -186,12 +224,14 @@ class MonitorScene {
 void EmptyMonitorShot(ShotFixture& f, ShotRun& run) {
   MonitorScene scene(f, 0, false);
   ShowFrameAtPlayCursor(f.movie);
+  scene.Idle();
   run.Grab(GetVideoMonitor()->m_hWnd);
 }
 
 void FrameShot(ShotFixture& f, ShotRun& run, LONG kind) {
   MonitorScene scene(f, kind, true);
   ShowFrameAtPlayCursor(f.movie);
+  scene.Idle();
   run.Grab(GetVideoMonitor()->m_hWnd);
 }
 
@@ -243,6 +283,7 @@ void TitleShot(ShotFixture& f, ShotRun& run) {
     track->si_Volume = 0x7fff;  // unity, as the mixer sets it
   }
   ShowFrameAtPlayCursor(f.movie);
+  scene.Idle();
   run.Grab(GetVideoMonitor()->m_hWnd);
   // The movie of the later shots is as before: without the title, its
   // track at the level it had.
@@ -265,6 +306,7 @@ void TimeShot(ShotFixture& f, ShotRun& run) {
   {
     MonitorScene scene(f, 0, true);
     ShowFrameAtPlayCursor(f.movie);
+    scene.Idle();
     run.Grab(GetVideoMonitor()->m_hWnd);
   }
   InitialSettings.timeWindowFlags = flags;
@@ -286,6 +328,7 @@ void MaximisedShot(ShotFixture& f, ShotRun& run) {
   MonitorScene scene(f, 0, true);
   GetVideoMonitor()->SetMaximized(true);
   ShowFrameAtPlayCursor(f.movie);
+  scene.Idle();
   run.Grab(GetVideoMonitor()->m_hWnd);
 }
 
@@ -296,6 +339,7 @@ void MaximisedCentredShot(ShotFixture& f, ShotRun& run) {
   ProgramSettings.DDrawStretchForMaximized = 0;
   GetVideoMonitor()->SetMaximized(true);
   ShowFrameAtPlayCursor(f.movie);
+  scene.Idle();
   run.Grab(GetVideoMonitor()->m_hWnd);
   GetVideoMonitor()->SetMaximized(false);
   ProgramSettings.DDrawStretchForMaximized = saved;
@@ -348,6 +392,7 @@ void SectionFrameShot(ShotFixture& f, ShotRun& run) {
   section.FromRect(RECT{client.right / 4, client.bottom / 5, client.right * 3 / 4, client.bottom * 3 / 5});
   tracker->SetPoints(section, TRUE);
   JxPumpMessages();
+  scene.Idle();
   run.Grab(GetVideoMonitor()->m_hWnd);
   tracker->SetPoints(section, FALSE);
 }
@@ -374,6 +419,7 @@ void ButtonTipShot(ShotFixture& f, ShotRun& run, TipButton which) {
   if (!play || !tip) return;
   RECT r;
   ::GetWindowRect(play, &r);
+  scene.Idle();
   JxInputMouseMove(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   JxPumpMessages();
   run.Grab(monitor->m_hWnd);
@@ -408,6 +454,7 @@ void HelpTextsShot(ShotFixture& f, ShotRun& run) {
   ShowFrameAtPlayCursor(f.movie);
   ::RedrawWindow(monitor->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   JxPumpMessages();
+  scene.Idle();
   run.Grab(monitor->m_hWnd);
   GetMonitorGeometry().right = kNormalMonitorMargins.right;
   std::filesystem::remove(file);
