@@ -69,21 +69,13 @@ LRESULT NcHitTest(HWND hwnd, POINT screen) {
   if (HasCaption(style)) {
     int ch = (ex & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
     if (p.y < rect.top + ch) {
-      int bw = (ex & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CXSMSIZE) : GetSystemMetrics(SM_CXSIZE);
       if ((style & WS_SYSMENU) && !(ex & WS_EX_TOOLWINDOW) && p.x < rect.left + ch) return HTSYSMENU;
-      int right = rect.right;
-      if (style & WS_SYSMENU) {
-        if (p.x >= right - bw - 2) return HTCLOSE;
-        right -= bw + 2;
-      }
-      if ((style & WS_SYSMENU) && !(ex & WS_EX_TOOLWINDOW) && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
-        // The boxes stand as the frame draws them: the maximise box 2 pixels
-        // left of the close box (the gap answers for it), the minimise box
-        // beside it.
-        if (p.x >= right - bw - 2) return HTMAXBUTTON;
-        right -= bw + 2;
-        if (p.x >= right - bw) return HTMINBUTTON;
-      }
+      // Each box answers over the band's height from its left edge to the
+      // next box's (the gap right of it included).
+      const CaptionBoxes boxes = CaptionBoxRects(rect, style, ex);
+      if (boxes.hasClose && p.x >= boxes.close.left) return HTCLOSE;
+      if (boxes.hasSizeBoxes && p.x >= boxes.maximise.left) return HTMAXBUTTON;
+      if (boxes.hasSizeBoxes && p.x >= boxes.minimise.left) return HTMINBUTTON;
       return HTCAPTION;
     }
   }

@@ -215,18 +215,15 @@ void PaintFrame(HWND hwnd, HRGN update) {
       FillRect(dc, &line, GetSysColorBrush(COLOR_BTNFACE));
       RECT textRect = bar;
       textRect.left += 4;
-      if (style & WS_SYSMENU) {
-        int bw = tool ? GetSystemMetrics(SM_CXSMSIZE) : GetSystemMetrics(SM_CXSIZE);
-        RECT box{bar.right - bw - 2, bar.top + 2, bar.right - 2, bar.bottom - 2};
-        DrawCaptionBox(dc, box, HTCLOSE, false);
-        textRect.right = box.left;
-        if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
-          RECT max{box.left - bw - 2, box.top, box.left - 2, box.bottom};
-          RECT min{max.left - bw, box.top, max.left, box.bottom};
-          DrawCaptionBox(dc, max, HTMAXBUTTON, (style & WS_MAXIMIZE) != 0);
-          DrawCaptionBox(dc, min, HTMINBUTTON, false);
-          textRect.right = min.left;
-        }
+      const CaptionBoxes boxes = CaptionBoxRects(r, style, ex);
+      if (boxes.hasClose) {
+        DrawCaptionBox(dc, boxes.close, HTCLOSE, false);
+        textRect.right = boxes.close.left;
+      }
+      if (boxes.hasSizeBoxes) {
+        DrawCaptionBox(dc, boxes.maximise, HTMAXBUTTON, (style & WS_MAXIMIZE) != 0);
+        DrawCaptionBox(dc, boxes.minimise, HTMINBUTTON, false);
+        textRect.right = boxes.minimise.left;
       }
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));

@@ -188,6 +188,18 @@ POINT WindowOriginInTop(const Window* w);  // offset in its top-level's surface
 std::string Lower(const std::string& s);
 std::shared_ptr<WndClass> FindClass(LPCTSTR name);
 RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars);
+// The boxes in a caption band whose top edge and sides are those of `rect`
+// (the window inside its frame): where each is drawn, if the style has it.
+// The frame draws them there; a point in the band answers for the box whose
+// place or the gap to the right of it holds it.
+struct CaptionBoxes {
+  bool hasClose = false;
+  bool hasSizeBoxes = false;  // the maximise and the minimise box
+  RECT close{};
+  RECT maximise{};
+  RECT minimise{};
+};
+CaptionBoxes CaptionBoxRects(const RECT& rect, DWORD style, DWORD exStyle);
 
 // Queues
 std::shared_ptr<ThreadQueue> CurrentQueue();

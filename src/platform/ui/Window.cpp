@@ -168,6 +168,26 @@ size_t Utf8Fit(const std::string& text, size_t limit) {
 
 }  // namespace
 
+CaptionBoxes CaptionBoxRects(const RECT& rect, DWORD style, DWORD exStyle) {
+  CaptionBoxes boxes;
+  if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_SYSMENU)) return boxes;
+  const bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+  const int height = tool ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+  const int bw = tool ? GetSystemMetrics(SM_CXSMSIZE) : GetSystemMetrics(SM_CXSIZE);
+  // Two pixels in from the band's right end and its top, and above the line
+  // that closes the band; the maximise box 2 pixels left of the close box,
+  // the minimise box beside it.
+  const RECT band{rect.left, rect.top, rect.right, rect.top + height - 1};
+  boxes.hasClose = true;
+  boxes.close = RECT{band.right - bw - 2, band.top + 2, band.right - 2, band.bottom - 2};
+  if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
+    boxes.hasSizeBoxes = true;
+    boxes.maximise = RECT{boxes.close.left - bw - 2, boxes.close.top, boxes.close.left - 2, boxes.close.bottom};
+    boxes.minimise = RECT{boxes.maximise.left - bw, boxes.close.top, boxes.maximise.left, boxes.close.bottom};
+  }
+  return boxes;
+}
+
 RECT NcInsets(DWORD style, DWORD exStyle, bool menu, bool scrollBars) {
   RECT r{0, 0, 0, 0};
   auto inflate = [&r](int dx, int dy) {
