@@ -287,7 +287,7 @@ void ContentLibraryShot(ShotFixture& f, ShotRun& run) {
     std::string icon = index < 6 ? CatalogueIcon(index, index % 3 == 2 ? 40 : 64, index % 3 == 2 ? 60 : 48) : "";
     page += std::string("<ITEM name=\"") + name + "\" description=\"A clip for holiday films\">"
             "<ICON type=\"video\"" + (icon.empty() ? std::string("/>") : " encode=\"base64\">" + icon + "</ICON>") +
-            "<DOWNLOAD href=\"http://x/v.wmv\" filesize=\"2400000\" id=\"D1\">WMV</DOWNLOAD>"
+            "<DOWNLOAD href=\"http://x/v.wmv\" filesize=\"2400000\" formattext=\"WMV\" id=\"D1\">WMV</DOWNLOAD>"
             "<PRICE>1,00</PRICE></ITEM>";
     ++index;
   }

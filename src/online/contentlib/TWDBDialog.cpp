@@ -796,8 +796,7 @@ BOOL CTWDBDialog::OnInitDialog() {
   }
   // The item information and the cart are empty until there is something
   // to show.
-  for (int id : {4822, 4823, 4824, 4825, 4826})
-    if (HWND w = ::GetDlgItem(GetSafeHwnd(), id)) ::SetWindowText(w, "");
+  ShowCatalogueFileInfo(nullptr);
   if (HWND cart = ::GetDlgItem(GetSafeHwnd(), 4827)) ::SetWindowText(cart, m_cartText.c_str());
   SetStatusText("");
   OpenDialogSlot() = this;
@@ -1413,17 +1412,7 @@ void CTWDBDialog::StartShowPreview() {
     HandlePreviewRequest(6, picture.c_str());
     SetPreviewOverride(0, 0);
   }
-  auto setText = [this](int id, const std::string& text) {
-    if (HWND w = ::GetDlgItem(GetSafeHwnd(), id)) ::SetWindowText(w, text.c_str());
-  };
-  setText(4822, item->name);
-  char text[256];
-  std::snprintf(text, sizeof(text), "Value: %s", item->price.c_str());
-  setText(4823, text);
-  std::snprintf(text, sizeof(text), "File size: %ld kB", static_cast<long>(item->fileSizes[0] / 1024));
-  setText(4824, text);
-  setText(4825, "");
-  setText(4826, item->description);
+  ShowCatalogueFileInfo(item);
   if (item->previewAddress.empty()) return;
   // Preview pictures are kept with the catalogue's icons; other media in the
   // download folder's preview place.
@@ -1440,6 +1429,29 @@ void CTWDBDialog::StartShowPreview() {
   if (!::DownloadPreviewFile(address, local, sizeof(local))) return;
   if (counted) RaiseUsageCounter("QDLSelectedFilesForPreview");
   HandlePreviewRequest(2, local);
+}
+
+void CTWDBDialog::ShowCatalogueFileInfo(const COclItem* item) {
+  auto setText = [this](int id, const std::string& text) {
+    if (HWND w = ::GetDlgItem(GetSafeHwnd(), id)) ::SetWindowText(w, text.c_str());
+  };
+  if (!item) {
+    for (int id : {4822, 4823, 4824, 4825, 4826}) setText(id, "");
+    return;
+  }
+  setText(4822, item->name + item->GetFileExtension());
+  char text[256];
+  std::snprintf(text, sizeof(text), "Value: %s", item->price.c_str());
+  setText(4823, text);
+  // All of the item's downloads together, rounded to the nearest kB.
+  const long long bytes = static_cast<long long>(item->fileSizes[0]) + item->fileSizes[1] + item->fileSizes[2];
+  std::snprintf(text, sizeof(text), "File size: %ld kB", static_cast<long>((bytes + 511) / 1024));
+  setText(4824, text);
+  setText(4825, item->formatTexts[0]);
+  std::string description = item->description;
+  // Files kept to the program are said to be so.
+  if (item->formatNumber & 0x200) description += GetResString(5093);
+  setText(4826, description);
 }
 
 const OclCategory* CTWDBDialog::FindCategoryNode(const OclQuery& query) const {

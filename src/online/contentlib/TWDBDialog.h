@@ -219,6 +219,9 @@ class CTWDBDialog : public CJXPirv_BeautyDialog, public CatalogueDialogSide {
   // Preview.
   VideoOutputDeviceData* CreatePreviewOutput();
   void StartShowPreview();
+  // The Info box: the item's file name, value, size, format and
+  // description; all empty without an item.
+  void ShowCatalogueFileInfo(const COclItem* item);
 
   // Download folder and downloads.
   void FillDownloadFolders();

@@ -666,6 +666,82 @@ TEST_F(ContentLibraryDialog, ATilesCataloguePictureShowsInTheMonitorAtOnceAndIts
   dialog->DestroyWindow();
 }
 
+// The Info box under the monitor tells the chosen tile's file: its name
+// with the extension of its kind, its value, the size of all its downloads
+// together in kB rounded to the nearest, the first download's format and
+// the description, with a warning for files kept to the program.
+TEST_F(ContentLibraryDialog, TheInfoBoxNamesTheChosenFileWithItsExtensionAllDownloadsSizeAndFormat) {
+  const struct {
+    const char* name;
+    const char* icon;
+    const char* downloads;
+    const char* file;
+    const char* size;
+    const char* format;
+    bool ownUse;
+  } cases[] = {
+      {"Beach song", "audio",
+       "<DOWNLOAD href=\"http://x/a.ogg\" filesize=\"1000\" formattext=\"OGG 192 kbit/s\">Ogg</DOWNLOAD>"
+       "<DOWNLOAD href=\"http://x/a.wav\" filesize=\"2000\" formattext=\"WAV\">Wav</DOWNLOAD>"
+       "<DOWNLOAD href=\"http://x/a.mp3\" filesize=\"3000\">Mp3</DOWNLOAD>",
+       "Beach song.ogg", "File size: 6 kB", "OGG 192 kbit/s", false},
+      {"Sunset over the bay", "video",
+       "<DOWNLOAD href=\"http://x/v.wmv\" filesize=\"2400000\" formattext=\"WMV\">WMV</DOWNLOAD>",
+       "Sunset over the bay.wmv", "File size: 2344 kB", "WMV", false},
+      {"Lighthouse", "bitmap",
+       "<DOWNLOAD href=\"http://x/l.jxb\" filesize=\"513\" formattext=\"JXB\" format=\"512\">Jxb</DOWNLOAD>",
+       "Lighthouse.jxb", "File size: 1 kB", "JXB", true},
+      {"Meadow", "bitmap", "<DOWNLOAD href=\"http://x/m.jpg\" filesize=\"1\">Jpg</DOWNLOAD>", "Meadow.jpg",
+       "File size: 0 kB", "", false},
+      {"Drums", "soundpool",
+       "<DOWNLOAD href=\"http://x/d.zip\" filesize=\"1024\">Zip</DOWNLOAD>"
+       "<DOWNLOAD href=\"http://x/d2.zip\" filesize=\"2048\" formattext=\"ZIP\">Zip</DOWNLOAD>",
+       "Drums.zip", "File size: 3 kB", "", false},
+      {"Titles", "template", "<DOWNLOAD href=\"http://x/t.mtp\" filesize=\"4096\">Mtp</DOWNLOAD>", "Titles.mtp",
+       "File size: 4 kB", "", false},
+      {"Mission", "olmira", "<DOWNLOAD href=\"http://x/o.mis\" filesize=\"5120\">Mis</DOWNLOAD>", "Mission.mis",
+       "File size: 5 kB", "", false},
+      {"Notes", "text", "<DOWNLOAD href=\"http://x/n.txt\" filesize=\"6144\">Txt</DOWNLOAD>", "Notes.bin",
+       "File size: 6 kB", "", false},
+  };
+  std::string page = "<qdl><OCL><NUM_ITEMS total=\"8\" in_list=\"8\"/>";
+  for (const auto& c : cases)
+    page += std::string("<ITEM name=\"") + c.name + "\" description=\"For holiday films\"><ICON type=\"" + c.icon +
+            "\"/>" + c.downloads + "<PRICE>1,00</PRICE></ITEM>";
+  page += "</OCL></qdl>";
+  server_->SetRoutes(Routes({{.method = "GET", .path = "/ocl.php", .query = "catID=11", .body = page}}));
+  auto dialog = Open();
+  auto text = [&](int id) {
+    char buffer[512] = {};
+    ::GetWindowText(::GetDlgItem(dialog->GetSafeHwnd(), id), buffer, sizeof(buffer));
+    return std::string(buffer);
+  };
+  // Nothing is chosen yet.
+  for (int id : {4822, 4823, 4824, 4825, 4826}) EXPECT_EQ(text(id), "") << id;
+  ASSERT_TRUE(dialog->SelectCategory("11"));
+  dialog->RefreshContent(true);
+  WaitForPage(dialog.get());
+  CJXTreeListBaseV1_13* list = dialog->ResultList();
+  HJXTLITEM tile = list->GetChildItem(JXTLI_ROOT);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(tile);
+    RECT r{};
+    ASSERT_TRUE(dialog->ItemRect(tile, &r));
+    JxClickClient(list->GetSafeHwnd(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    JxPumpMessages();
+    dialog->StartShowPreview();
+    EXPECT_EQ(text(4822), c.file);
+    EXPECT_EQ(text(4823), "Value: 1,00");
+    EXPECT_EQ(text(4824), c.size);
+    EXPECT_EQ(text(4825), c.format);
+    EXPECT_EQ(text(4826), c.ownUse ? "For holiday films\r\n\r\nThis file can not be used in an external editing program."
+                                   : "For holiday films");
+    tile = list->GetNextSiblingItem(tile);
+  }
+  dialog->DestroyWindow();
+}
+
 TEST_F(ContentLibraryDialog, DownloadsLandInTheFolderOrNowhere) {
   const std::string file(5000, 'a');
   server_->SetRoutes(Routes({{.path = "/files/song.ogg", .body = file},
