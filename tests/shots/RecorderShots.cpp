@@ -302,6 +302,10 @@ void InstallShownExplorerServices() {
 void OpenPhotoFolders(CRecorder* recorder) {
   CVCRExplorerStartDialog* start = recorder ? recorder->ExplorerStartDialog() : nullptr;
   if (!start || !recorder->IsExplorerStartPageVisible()) return;
+  // The person's click on it makes the window the active one, whichever
+  // window an earlier shot left active: the list takes the focus on its
+  // first item.
+  ::SetActiveWindow(recorder->m_hWnd);
   ::SendMessage(start->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_EXPLORER_START_PHOTO_FOLDERS, BN_CLICKED), 0);
   JxPumpMessages();
 }
