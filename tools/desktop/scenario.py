@@ -1618,8 +1618,8 @@ class Scenario:
     def step_copy_paste(self):
         """Copy, cut and paste in a text field from the keyboard, in the title editor of the HD clip: a typed
         word selected with Shift+Home and copied with Ctrl+C is on the desktop's clipboard; Ctrl+V at the
-        text's end puts it in again, and the field holds both and shows more than the one word (it shows the
-        movie picture's rectangle, scrolled to the caret, so a first line may stand above it); Ctrl+A and
+        text's end puts it in again, and the field holds both and shows more than the one word (its lines break
+        at the movie picture's width and fill the box before it scrolls to the caret); Ctrl+A and
         Ctrl+X empty the field and put its text on the clipboard, Ctrl+V brings it back. Cancel closes the editor and takes the new title
         out again: the timeline shows the movie as it was, the clip still marked."""
         t = self.timeline_window(self.p.windows())

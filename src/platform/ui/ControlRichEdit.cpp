@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiSurface.h"
 #include "platform/ui/ControlCore.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ScrollBarParts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -366,6 +367,17 @@ void SyncScroll(HWND h, RichEditState* st) {
     si.nPage = static_cast<UINT>(page);
     si.nPos = st->scrollY;
     SetScrollInfo(h, SB_VERT, &si, TRUE);
+  } else {
+    // Without a bar of its own the window still keeps the vertical scroll
+    // information, so that a bar beside it reads where the text stands.
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = std::max(0, content - 1);
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = st->scrollY;
+    auto lock = jxui::LockState();
+    if (jxui::Window* w = jxui::Find(h)) jxui::ApplyScrollInfo(w->scroll[SB_VERT], si);
   }
   if (style & WS_HSCROLL) {
     // The text wraps at the client width: nothing to scroll sideways.
@@ -550,6 +562,29 @@ std::unique_ptr<QTextDocument> WithLinks(const RichEditState* st) {
   return shown;
 }
 
+POINT PlaceOfChar(HWND h, RichEditState* st, int at, int* lineHeight);
+
+// The caret of a focused control without a selection: a column inverted on
+// its line, before the character at the insertion point (at a line's start
+// on the text's first column), so that it shows on any ground and any text
+// colour.
+void DrawCaret(HWND h, RichEditState* st, QImage* picture) {
+  if (!st->focused || st->anchor != st->caret) return;
+  int height = 0;
+  const POINT at = PlaceOfChar(h, st, st->caret, &height);
+  if (height <= 0) return;
+  RECT shown{0, 0, picture->width(), picture->height()};
+  if (st->hasFormatRect) {
+    const RECT frame = FormatRect(h, st);
+    IntersectRect(&shown, &shown, &frame);
+  }
+  if (IsRectEmpty(&shown)) return;
+  const int x = std::clamp(static_cast<int>(at.x) - 1, static_cast<int>(shown.left), static_cast<int>(shown.right) - 1);
+  const int top = std::max(static_cast<int>(at.y), static_cast<int>(shown.top));
+  const int bottom = std::min(static_cast<int>(at.y) + height, static_cast<int>(shown.bottom));
+  for (int y = top; y < bottom; ++y) picture->setPixel(x, y, picture->pixel(x, y) ^ 0x00FFFFFFu);
+}
+
 void Paint(HWND h, RichEditState* st) {
   ControlPaint paint(h, *st);
   HDC dc = paint.dc();
@@ -592,6 +627,7 @@ void Paint(HWND h, RichEditState* st) {
     }
     shown->documentLayout()->draw(&painter, context);
   }
+  DrawCaret(h, st, &picture);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = w;
@@ -659,13 +695,16 @@ int LineOfChar(HWND h, RichEditState* st, int at) {
 
 // The client point of the character's leading edge (a line's end: behind
 // its last character).
-POINT PosFromChar(HWND h, RichEditState* st, int at) {
+// The client point of a character's place on its line and that line's
+// height (0 when the text has no line there).
+POINT PlaceOfChar(HWND h, RichEditState* st, int at, int* lineHeight) {
   LayOut(h, st);
   st->doc.documentLayout()->documentSize();
   at = std::clamp(at, 0, Length(st));
   const QTextBlock block = st->doc.findBlock(at);
   const RECT frame = FormatRect(h, st);
   POINT p{frame.left - st->scrollX, frame.top - st->scrollY};
+  if (lineHeight) *lineHeight = 0;
   if (!block.isValid() || !block.layout()) return p;
   const QRectF area = st->doc.documentLayout()->blockBoundingRect(block);
   const int inBlock = at - block.position();
@@ -674,8 +713,11 @@ POINT PosFromChar(HWND h, RichEditState* st, int at) {
   if (!line.isValid()) return p;
   p.x += static_cast<LONG>(std::lround(area.left() + line.cursorToX(inBlock)));
   p.y += static_cast<LONG>(std::lround(area.top() + line.y()));
+  if (lineHeight) *lineHeight = std::max(1, static_cast<int>(std::lround(line.height())));
   return p;
 }
+
+POINT PosFromChar(HWND h, RichEditState* st, int at) { return PlaceOfChar(h, st, at, nullptr); }
 
 // Whether a client point lies outside the text's rectangle.
 bool OutsideText(HWND h, const RichEditState* st, POINT p) {
@@ -1573,6 +1615,7 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TakeFocusMessage(*st, msg);
+      InvalidateRect(h, nullptr, FALSE);  // the caret comes or goes
       return 0;
     case WM_LBUTTONDOWN: {
       if (!TakeFocusOnClick(h)) return 0;

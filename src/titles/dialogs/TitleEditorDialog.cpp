@@ -284,14 +284,17 @@ BOOL CVideoTitle::SetUp() {
   SendDlgItemMessage(kLengthSpinId, UDM_SETRANGE32, 1, 2147483647);
   for (CJX_Fader* fader : {&m_Horizontal, &m_Vertical})
     if (fader->GetSafeHwnd()) fader->SetRange(0, 1000, 500);
-  // The text area has the proportions of the movie's picture, the layout
-  // unit high, and its lines break where the title's lines break in the
-  // picture.
+  // The text area is as wide as the movie's picture at the layout unit's
+  // height, so that its lines break where the title's lines break in the
+  // picture; it reaches down to the bottom of the box, so that text taller
+  // than the picture fills the box before it scrolls.
   const int height = TitleLayoutUnitHeight();
   double aspect = m_pMovie ? GetProjectAspectRatio(m_pMovie) : 4.0 / 3;
   if (!(aspect > 0.1 && aspect < 10)) aspect = 4.0 / 3;
   m_nLineWidth = static_cast<int>(std::lround(aspect * height));
-  const RECT format{0, 0, m_nLineWidth, height};
+  CRect box;
+  m_RichEdit.GetClientRect(&box);
+  const RECT format{0, 0, m_nLineWidth, std::max(height, static_cast<int>(box.bottom))};
   m_RichEdit.SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
   m_pPresets = std::make_unique<TitlePresetBrowser>();
   m_pPresets->SetMetrics(ReadTitlePresetMetrics(GetCachedReader(kSkinFile)));
@@ -301,7 +304,9 @@ BOOL CVideoTitle::SetUp() {
     return FALSE;
   }
   m_RichEdit.SendMessage(EM_SETLIMITTEXT, 65536, 0);
-  m_RichEdit.SendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE);
+  // The skinned box's own events (its scroll bar follows EN_UPDATE) stay.
+  const LPARAM events = m_RichEdit.SendMessage(EM_GETEVENTMASK, 0, 0);
+  m_RichEdit.SendMessage(EM_SETEVENTMASK, 0, events | ENM_CHANGE);
   CreateAnimations();
   CenterWindow();
   m_bPreviewPossible = true;

@@ -902,5 +902,98 @@ TEST_F(UiRichEditLayout, TheScrollBarFollowsTheTextAndScrollsIt) {
   EXPECT_TRUE(g_codes.empty());
 }
 
+// A focused control without a selection shows its caret at the insertion
+// point, a column in the colour of the text on white and on black ground; a
+// selection or the focus elsewhere takes it away.
+TEST_F(UiRichEditLayout, TheFocusedControlShowsItsCaretAtTheInsertionPointOnAnyGround) {
+  struct Case {
+    const char* name;
+    COLORREF ground;
+    COLORREF text;
+  };
+  const Case cases[] = {{"black on white", RGB(255, 255, 255), RGB(0, 0, 0)},
+                        {"white on black", RGB(0, 0, 0), RGB(255, 255, 255)}};
+  const RECT frame{0, 0, 240, 180};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+    SetWindowText(edit, "Beach\r\nand");
+    SendMessage(edit, EM_SETBKGNDCOLOR, 0, c.ground);
+    CHARFORMATA cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = c.text;
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    SetFocus(edit);
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    JxPressKey(VK_END);
+    const auto pos = [&](LONG at) {
+      POINTL p{};
+      SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+      return p;
+    };
+    const POINTL end = pos(5);
+    const int lineHeight = static_cast<int>(pos(static_cast<LONG>(SendMessage(edit, EM_LINEINDEX, 1, 0))).y - end.y);
+    ASSERT_GT(lineHeight, 4);
+    // How many pixels of the column just before x, along the first line,
+    // have the text's colour.
+    const auto inked = [&](LONG x) {
+      InvalidateRect(edit, nullptr, FALSE);
+      JxPumpMessages();
+      const QImage p = JxReadWindowPixels(edit, true);
+      int n = 0;
+      for (int y = end.y; y < end.y + lineHeight; ++y)
+        if (std::abs(qGray(p.pixel(x - 1, y)) - qGray(QColor(GetRValue(c.text), GetGValue(c.text), GetBValue(c.text)).rgb())) < 64) ++n;
+      return n;
+    };
+    EXPECT_GE(inked(end.x), lineHeight - 1) << "the caret stands after the line's last letter";
+    EXPECT_EQ(inked(end.x + 6), 0) << "nothing beyond it";
+    SendMessage(edit, EM_SETSEL, 7, 5);  // the line end and the next line's "a"
+    EXPECT_LT(inked(end.x), lineHeight / 2) << "a selection shows no caret";
+    SendMessage(edit, EM_SETSEL, 5, 5);
+    EXPECT_GE(inked(end.x), lineHeight - 1);
+    SetFocus(host);
+    JxPumpMessages();
+    EXPECT_LT(inked(end.x), lineHeight / 2) << "without the focus no caret";
+  }
+}
+
+// A control made without a bar of its own still keeps its vertical scroll
+// information, so that a bar placed beside it can follow the text.
+TEST_F(UiRichEditLayout, WithoutItsOwnBarTheControlStillTellsWhereItIsScrolled) {
+  HWND bare = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 200, 120, host,
+                             reinterpret_cast<HMENU>(static_cast<intptr_t>(8)), nullptr, nullptr);
+  ASSERT_NE(bare, nullptr);
+  const RECT frame{0, 0, 150, 60};
+  SendMessage(bare, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&frame));
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SetWindowText(bare, lines.c_str());
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(bare, SB_VERT, &si));
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(frame.bottom));
+  EXPECT_GT(si.nMax + 1, 2 * frame.bottom);
+  SetFocus(bare);
+  JxInputKey(VK_CONTROL, true);
+  JxPumpMessages();
+  JxPressKey(VK_END);
+  JxInputKey(VK_CONTROL, false);
+  JxPumpMessages();
+  POINTL first{};
+  SendMessage(bare, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&first), 0);
+  ASSERT_LT(first.y, 0);
+  GetScrollInfo(bare, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, -first.y);
+  EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage));
+  EXPECT_EQ(GetWindowLong(bare, GWL_STYLE) & WS_VSCROLL, 0) << "no bar of its own appeared";
+  RECT client{};
+  GetClientRect(bare, &client);
+  EXPECT_EQ(client.right, 200);
+  DestroyWindow(bare);
+}
+
 }  // namespace
 }  // namespace uitest

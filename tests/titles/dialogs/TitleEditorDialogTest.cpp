@@ -14,6 +14,7 @@
 #include "TitleDialogFixture.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/controls/button/ChooseColorDialog.h"
+#include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "model/records/Undo.h"
 #include "platform/ui/AnimateControl.h"
 #include "platform/ui/Input.h"
@@ -483,6 +484,66 @@ TEST_F(TitleEditorDialogTest, TheTextAreaBreaksTheLinesWhereThePictureDoes) {
     const double scale = static_cast<double>(c.frame.cy) / u;
     EXPECT_NEAR((tops.back() - tops.front()) * scale, rows.back().first - rows.front().first, scale + 1);
   }
+}
+
+// Lines taller than the movie's picture in the editor's box: they fill the
+// box before it scrolls, it then scrolls only as far as the caret's line
+// needs, and the box's scroll bar shows where the text stands.
+TEST_F(TitleEditorDialogTest, LinesTallerThanThePictureFillTheBoxAndItsScrollBarFollowsThem) {
+  movie_->pi_AspectRatio = 16.0 / 9;
+  title_->ple_VideoMixFlags |= kTitleBlackBackground;
+  SetText(title_, "Beach\nand\nBeach", 960, 0xFFFFFF);  // 64 pixels
+  Edit([&](CVideoTitle& editor) {
+    HWND edit = editor.m_RichEdit.GetSafeHwnd();
+    CJX_ScrollBar* bar = editor.m_RichEdit.GetScrollBar(1, FALSE);
+    ASSERT_NE(bar, nullptr);
+    const auto pos = [&](LONG at) {
+      POINTL p{};
+      ::SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+      return p;
+    };
+    const auto barAt = [&] {
+      SCROLLINFO si{};
+      si.cbSize = sizeof si;
+      si.fMask = SIF_ALL;
+      EXPECT_TRUE(bar->GetScrollInfo(&si));
+      return si.nPos;
+    };
+    RECT box{};
+    ::GetClientRect(edit, &box);
+    ASSERT_EQ(::SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
+    const int lineHeight = static_cast<int>(pos(static_cast<LONG>(::SendMessage(edit, EM_LINEINDEX, 1, 0))).y - pos(0).y);
+    ASSERT_GT(lineHeight, 0);
+    ASSERT_GT(3 * lineHeight, TitleLayoutUnitHeight()) << "the lines are taller than the picture";
+    ASSERT_LT(3 * lineHeight, box.bottom) << "and fit the box";
+    ::SetFocus(edit);
+    JxInputKey(VK_CONTROL, true);
+    JxPumpMessages();
+    JxPressKey(VK_END);
+    JxInputKey(VK_CONTROL, false);
+    JxPumpMessages();
+    EXPECT_EQ(pos(0).y, 0) << "the first line stays whole while the box has room";
+    EXPECT_EQ(barAt(), 0);
+
+    // More lines than the box holds: the view goes down as far as the
+    // caret's line needs, and the bar with it.
+    JxTypeText("\nmore\nand more");
+    JxPumpMessages();
+    const LONG end = static_cast<LONG>(editor.PlainText().size());
+    const int scrolled = -static_cast<int>(pos(0).y);
+    EXPECT_GT(scrolled, 0);
+    EXPECT_LE(pos(end).y + lineHeight, box.bottom) << "the caret's line is in the box";
+    EXPECT_GT(pos(end).y + 2 * lineHeight, box.bottom) << "no more than it needs";
+    EXPECT_EQ(barAt(), scrolled);
+    JxInputKey(VK_CONTROL, true);
+    JxPumpMessages();
+    JxPressKey(VK_HOME);
+    JxInputKey(VK_CONTROL, false);
+    JxPumpMessages();
+    EXPECT_EQ(pos(0).y, 0);
+    EXPECT_EQ(barAt(), 0);
+    Click(&editor, IDCANCEL);
+  });
 }
 
 }  // namespace
