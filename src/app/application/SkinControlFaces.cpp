@@ -1,6 +1,7 @@
 #include "app/application/SkinControlFaces.h"
 
 #include "core/files/ProgramFolders.h"
+#include "gui/controls/button/UniButtonFlags.h"
 #include "gui/controls/dib/CJX_DIB.h"
 #include "gui/dialogs/templates/CJXComboBoxTemplate.h"
 #include "gui/dialogs/templates/CJXControlTemplateCacheEntry.h"
@@ -51,9 +52,23 @@ ControlFace PushButtonFace(const CJXUniButtonTemplate& t) {
   return face;
 }
 
+// The picture of a button's image slot (JXB_DIB_…), null for none.
+const CJX_DIB* SlotDib(const CJXUniButtonTemplate& t, int slot) {
+  switch (slot) {
+    case JXB_DIB_STANDARD: return t.pStandardDib;
+    case JXB_DIB_SECOND: return t.pSecondDib;
+    case JXB_DIB_THIRD: return t.pThirdDib;
+    case JXB_DIB_PRESSED: return t.pPressedDib;
+    case JXB_DIB_DISABLED: return t.pDisabledDib;
+    case JXB_DIB_MOUSEOVER: return t.pHiliteDib;
+    default: return nullptr;
+  }
+}
+
 // A check box template's pictures show the box in their generic drawing's
 // left border and the caption's ground beyond it: the face is the box part,
-// in the four states (empty, ticked, held down, disabled). The caption keeps
+// in the four states (empty, ticked, held down, disabled) and, where the
+// template names a picture for it, disabled and ticked. The caption keeps
 // the colours the dialog gives it.
 ControlFace BoxFace(const CJXUniButtonTemplate& t) {
   ControlFace face;
@@ -65,6 +80,8 @@ ControlFace BoxFace(const CJXUniButtonTemplate& t) {
   Put(face, ControlFaceState::Pressed, t.pPressedDib, box, none);
   Put(face, ControlFaceState::Hot, t.pHiliteDib, box, none);
   Put(face, ControlFaceState::Disabled, t.pDisabledDib, box, none);
+  if (t.dwOptions & JXB_OPT_DISABLEDDIBS)
+    Put(face, ControlFaceState::DisabledChecked, SlotDib(t, t.sDisabledCheckedDibIndex), box, none);
   return face;
 }
 

@@ -23,8 +23,9 @@ enum class ControlFaceKind {
 
 // A push button, a drop button or a close box is Pressed while held down; a
 // check box or radio button shows Normal while empty, Pressed while chosen
-// and Hot while held down empty.
-enum class ControlFaceState { Normal, Pressed, Hot, Disabled, Count };
+// and Hot while held down empty, Disabled while disabled and, where its face
+// has that picture, DisabledChecked while disabled and chosen.
+enum class ControlFaceState { Normal, Pressed, Hot, Disabled, DisabledChecked, Count };
 
 constexpr int kControlFaceKindCount = static_cast<int>(ControlFaceKind::Count);
 constexpr int kControlFaceStateCount = static_cast<int>(ControlFaceState::Count);
@@ -52,7 +53,7 @@ struct ControlFacePicture {
 struct ControlFace {
   ControlFacePicture pictures[kControlFaceStateCount];
   // The caption's colour per state; CLR_INVALID keeps the system colour.
-  COLORREF text[kControlFaceStateCount] = {CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID};
+  COLORREF text[kControlFaceStateCount] = {CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID, CLR_INVALID};
 };
 
 struct ControlFaceTable {

@@ -260,30 +260,16 @@ void PaintRadioDot(HDC dc, const RECT& box, COLORREF mark) {
 }
 
 // The face handed over for check boxes or radio buttons, at its own size,
-// its box where the built-in square stands. Its pictures show an empty and a
-// chosen box; a chosen disabled box and an undecided one get the built-in
-// mark, centred on the face, in the grey of disabled text over the empty
-// picture. False without a face.
+// its box where the built-in square stands. False without a face.
 bool PaintCheckFace(HDC dc, const RECT& r, const RECT& box, bool radio, bool right, UINT check, bool pushed,
                     bool enabled) {
   const ControlFaceKind kind = radio ? ControlFaceKind::RadioButton : ControlFaceKind::CheckBox;
   const SIZE size = ControlFaceSize(kind);
   if (size.cx <= 0 || size.cy <= 0) return false;
-  const bool chosen = check == BST_CHECKED;
-  const ControlFaceState state = !enabled ? ControlFaceState::Disabled
-                                 : chosen ? ControlFaceState::Pressed
-                                 : pushed ? ControlFaceState::Hot
-                                          : ControlFaceState::Normal;
   RECT place{right ? r.right - size.cx : r.left, box.top + (kCheckBoxSize - size.cy) / 2, 0, 0};
   place.right = place.left + size.cx;
   place.bottom = place.top + size.cy;
-  DrawControlFace(dc, place, kind, state);
-  if (check && state != ControlFaceState::Pressed) {
-    if (radio)
-      PaintRadioDot(dc, place, GetSysColor(COLOR_GRAYTEXT));
-    else
-      PaintCheckTick(dc, place, GetSysColor(COLOR_GRAYTEXT));
-  }
+  DrawCheckFace(dc, place, radio, check, pushed, enabled);
   return true;
 }
 
@@ -411,6 +397,25 @@ void Paint(HWND h, ButtonState* st) {
 }
 
 }  // namespace btn
+
+void DrawCheckFace(HDC dc, const RECT& place, bool radio, UINT check, bool pushed, bool enabled) {
+  const ControlFaceKind kind = radio ? ControlFaceKind::RadioButton : ControlFaceKind::CheckBox;
+  const bool chosen = check == BST_CHECKED;
+  const ControlFaceState state =
+      !enabled ? (chosen && ControlFaceHasPicture(kind, ControlFaceState::DisabledChecked)
+                      ? ControlFaceState::DisabledChecked
+                      : ControlFaceState::Disabled)
+      : chosen ? ControlFaceState::Pressed
+      : pushed ? ControlFaceState::Hot
+               : ControlFaceState::Normal;
+  DrawControlFace(dc, place, kind, state);
+  if (check && state != ControlFaceState::Pressed && state != ControlFaceState::DisabledChecked) {
+    if (radio)
+      btn::PaintRadioDot(dc, place, GetSysColor(COLOR_GRAYTEXT));
+    else
+      PaintCheckTick(dc, place, GetSysColor(COLOR_GRAYTEXT));
+  }
+}
 
 void PaintCheckSquare(HDC dc, const RECT& box, UINT check, bool enabled, bool pushed) {
   FillRect(dc, &box, GetSysColorBrush(pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));

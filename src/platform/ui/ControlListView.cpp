@@ -8,6 +8,7 @@
 // With LVS_EX_CHECKBOXES each row shows a check box before its label: the
 // state image 1 (unchecked) or 2 (checked), turned by a click on the box or
 // the space key on the focused row, each turn heard as LVN_ITEMCHANGED.
+#include "platform/gdi/ControlFaces.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/ControlCore.h"
 #include "platform/ui/HeaderControl.h"
@@ -375,17 +376,24 @@ void Paint(HWND h, ListViewState* st) {
       SetTextColor(dc, text);
       if (Checkable(st)) {
         RECT box = CheckBoxRect(h, st, i);
-        // A check box's own 13-pixel square, in the middle of the room a
-        // press takes as one on the box.
+        // A check box's own face, or else its 13-pixel square, in the middle
+        // of the room a press takes as one on the box; a face larger than
+        // the room shrinks to it.
+        const SIZE face = ControlFaceSize(ControlFaceKind::CheckBox);
         const int room = std::min(box.right - box.left, box.bottom - box.top);
-        if (room > 13) {
-          box.left += (box.right - box.left - 13) / 2;
-          box.top += (box.bottom - box.top - 13) / 2;
-          box.right = box.left + 13;
-          box.bottom = box.top + 13;
+        const int side = face.cx > 0 && face.cy > 0 ? std::min<int>({face.cx, face.cy, room}) : std::min(room, 13);
+        if (room > side) {
+          box.left += (box.right - box.left - side) / 2;
+          box.top += (box.bottom - box.top - side) / 2;
+          box.right = box.left + side;
+          box.bottom = box.top + side;
         }
         const bool checked = ((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2;
-        PaintCheckSquare(dc, box, checked ? BST_CHECKED : BST_UNCHECKED, IsWindowEnabled(h) != FALSE, false);
+        const bool enabled = IsWindowEnabled(h) != FALSE;
+        if (face.cx > 0 && face.cy > 0)
+          DrawCheckFace(dc, box, false, checked ? BST_CHECKED : BST_UNCHECKED, false, enabled);
+        else
+          PaintCheckSquare(dc, box, checked ? BST_CHECKED : BST_UNCHECKED, enabled, false);
       }
       for (size_t c = 0; c < spans.size(); ++c) {
         if (c >= row.texts.size()) break;

@@ -29,6 +29,17 @@ HBRUSH AskCtlColor(HWND ctl, HDC dc, UINT ctlColorMsg);
 // a dimmed one when indeterminate. Check boxes and the check boxes of list
 // rows share it, so both take the colours of the scheme in force.
 void PaintCheckSquare(HDC dc, const RECT& box, UINT check, bool enabled, bool pushed);
+// The face handed over for check boxes (or radio buttons) stretched into
+// `place` in the state of the box: empty, chosen, held down or disabled, and
+// disabled and chosen where the face has that picture. A chosen disabled box
+// without that picture and an undecided box get the built-in mark in the grey
+// of disabled text, in the middle of the face. Draws nothing without a face.
+void DrawCheckFace(HDC dc, const RECT& place, bool radio, UINT check, bool pushed, bool enabled);
+// The drop button of a combo box or date picker: the face handed over for
+// it, pressed while its list or calendar is open and disabled with the
+// control; without a face a raised box (sunken while open) with a small
+// triangle, grey while disabled.
+void PaintDropButton(HDC dc, const RECT& rect, bool open, bool enabled);
 // The square's tick alone, in the colour given.
 void PaintCheckTick(HDC dc, const RECT& box, COLORREF mark);
 // The font a control draws with: its own, else the system font.

@@ -111,6 +111,11 @@ TEST_F(SkinControlFacesAtStart, TheSkinsPicturesAreTheFacesInstalledAtStart) {
        {0, 0, 0, 0}, CLR_INVALID},
       {ControlFaceKind::RadioButton, ControlFaceState::Pressed, "jxgui4_0_radio_pressed.bmp", {0, 0, 16, 16},
        {0, 0, 0, 0}, CLR_INVALID},
+      // A ticked box that is disabled: the template's disabled-and-checked picture.
+      {ControlFaceKind::CheckBox, ControlFaceState::DisabledChecked, "jxgui4_0_check_disabled_checked.bmp",
+       {0, 0, 16, 16}, {0, 0, 0, 0}, CLR_INVALID},
+      {ControlFaceKind::RadioButton, ControlFaceState::DisabledChecked, "jxgui4_0_radio_disabled_checked.bmp",
+       {0, 0, 16, 16}, {0, 0, 0, 0}, CLR_INVALID},
       // The drop button: the arrow part of the combo pictures, its bevel kept.
       {ControlFaceKind::ComboArrow, ControlFaceState::Normal, "jxgui4_0_combo_standard.bmp", {48, 0, 64, 22},
        {1, 1, 1, 1}, CLR_INVALID},

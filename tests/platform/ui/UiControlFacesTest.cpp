@@ -4,7 +4,9 @@
 #include "platform/gdi/ControlFaces.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemColours.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DateTimeControl.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/UpDownControl.h"
 #include "UiTestWindows.h"
@@ -290,6 +292,99 @@ TEST_F(UiControlFaces, TheGreyMarkStandsInTheMiddleOfTheFace) {
   }
 }
 
+// A face with a picture of its own for a disabled chosen box: such a box
+// shows it whole, with no grey mark over it; a disabled empty box and an
+// undecided one keep the disabled picture (the undecided one its grey mark).
+ControlFace FaceWithDisabledChecked() {
+  ControlFace face = Face(16, 16, RECT{2, 2, 2, 2});
+  const ControlFaceState dc = ControlFaceState::DisabledChecked;
+  face.pictures[static_cast<int>(dc)] = Picture(16, 16, RECT{2, 2, 2, 2}, BorderOf(dc), MiddleOf(dc));
+  return face;
+}
+
+TEST_F(UiControlFaces, ADisabledChosenBoxWearsTheFacesDisabledCheckedPicture) {
+  Hand(ControlFaceKind::CheckBox, FaceWithDisabledChecked());
+  Hand(ControlFaceKind::RadioButton, FaceWithDisabledChecked());
+  struct Case {
+    const char* name;
+    DWORD style;
+    WPARAM check;
+    ControlFaceState state;
+    bool greyMark;
+  };
+  const Case cases[] = {
+      {"disabled ticked box", BS_CHECKBOX | WS_DISABLED, BST_CHECKED, ControlFaceState::DisabledChecked, false},
+      {"disabled chosen radio button", BS_RADIOBUTTON | WS_DISABLED, BST_CHECKED, ControlFaceState::DisabledChecked,
+       false},
+      {"disabled empty box", BS_CHECKBOX | WS_DISABLED, BST_UNCHECKED, ControlFaceState::Disabled, false},
+      {"disabled undecided box", BS_3STATE | WS_DISABLED, BST_INDETERMINATE, ControlFaceState::Disabled, true},
+      {"ticked box", BS_CHECKBOX, BST_CHECKED, ControlFaceState::Pressed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND b = Make(WC_BUTTON, c.style, "Loop", RECT{10, 10, 130, 27}, 2);
+    SendMessage(b, BM_SETCHECK, c.check, 0);
+    const QImage img = Drawn(b);
+    EXPECT_EQ(At(img, 0, 1), BorderOf(c.state));
+    EXPECT_EQ(At(img, 15, 16), BorderOf(c.state));
+    if (!c.greyMark) EXPECT_EQ(At(img, 8, 8), MiddleOf(c.state));
+    int grey = 0;
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 16; ++x) grey += At(img, x, y) == GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_EQ(grey > 0, c.greyMark) << grey;
+    DestroyWindow(b);
+  }
+}
+
+// A list view's check boxes (LVS_EX_CHECKBOXES) wear the check box face in
+// the middle of the room a press takes as one on the box: empty, ticked,
+// and in a disabled list the disabled pictures.
+TEST_F(UiControlFaces, AListViewsCheckBoxesWearTheCheckBoxFace) {
+  Hand(ControlFaceKind::CheckBox, FaceWithDisabledChecked());
+  HWND lv = Make(WC_LISTVIEW, LVS_REPORT | LVS_NOCOLUMNHEADER, "", RECT{10, 10, 210, 160}, 9);
+  SendMessage(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  LVCOLUMN col{};
+  col.mask = LVCF_WIDTH;
+  col.cx = 180;
+  SendMessage(lv, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+  for (const char* name : {"Volume", "Distortion"}) {
+    LVITEM it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = 99;
+    it.pszText = const_cast<char*>(name);
+    SendMessage(lv, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  LVITEM ticked{};
+  ticked.stateMask = LVIS_STATEIMAGEMASK;
+  ticked.state = INDEXTOSTATEIMAGEMASK(2);
+  SendMessage(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&ticked));
+  auto row = [lv](int i) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessage(lv, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    EnableWindow(lv, enabled);
+    const QImage img = Drawn(lv);
+    const ControlFaceState empty = enabled ? ControlFaceState::Normal : ControlFaceState::Disabled;
+    const ControlFaceState chosen = enabled ? ControlFaceState::Pressed : ControlFaceState::DisabledChecked;
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const RECT r = row(i);
+      const int h = r.bottom - r.top;
+      // The box's middle at the middle of the room (the row's height less 2 each side, from x 2).
+      const int cx = r.left + 2 + (h - 4) / 2, cy = (r.top + r.bottom) / 2;
+      EXPECT_EQ(At(img, cx, cy), MiddleOf(i == 0 ? empty : chosen));
+    }
+    for (ControlFaceState other : {ControlFaceState::Normal, ControlFaceState::Pressed, ControlFaceState::Disabled,
+                                   ControlFaceState::DisabledChecked})
+      if (other != empty && other != chosen) EXPECT_EQ(PixelsOf(img, MiddleOf(other)), 0);
+  }
+  DestroyWindow(lv);
+}
+
 // A check box without a face of its own keeps the built-in square, also
 // while push buttons wear a face.
 TEST_F(UiControlFaces, WithoutAFaceACheckBoxKeepsItsBuiltInSquare) {
@@ -336,6 +431,50 @@ TEST_F(UiControlFaces, AComboBoxsDropButtonDrawsTheFaceOfItsState) {
       if (other != c.state) EXPECT_EQ(PixelsOf(img, MiddleOf(other)), 0);
     SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
     DestroyWindow(combo);
+  }
+}
+
+// A date picker's drop button is the combo box's, pixel for pixel, when
+// both buttons have the same size: with the face handed over and with the
+// built-in raised box and its arrow, enabled and disabled.
+TEST_F(UiControlFaces, APickersDropButtonIsTheComboBoxsDropButton) {
+  struct Case {
+    const char* name;
+    bool face, enabled;
+  };
+  const Case cases[] = {
+      {"built-in", false, true}, {"built-in, disabled", false, false},
+      {"face", true, true},      {"face, disabled", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetControlFaces(ControlFaceTable{});
+    if (c.face) Hand(ControlFaceKind::ComboArrow, Face(16, 22, RECT{2, 2, 2, 2}));
+    // The combo box's button stands 2 pixels inside its client area, the
+    // picker's fills the height of its client area inside its sunken edge.
+    HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, "", RECT{10, 10, 160, 30}, 4);
+    RECT cc{};
+    GetClientRect(combo, &cc);
+    HWND picker = Make(DATETIMEPICK_CLASS, 0, "", RECT{10, 50, 160, 70}, 5);
+    RECT pc{}, pw{};
+    GetClientRect(picker, &pc);
+    GetWindowRect(picker, &pw);
+    SetWindowPos(picker, nullptr, 0, 0, pw.right - pw.left, (pw.bottom - pw.top) - (pc.bottom - cc.bottom) - 4,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(picker, &pc);
+    ASSERT_EQ(pc.bottom, cc.bottom - 4);
+    EnableWindow(combo, c.enabled);
+    EnableWindow(picker, c.enabled);
+    const QImage ci = Drawn(combo);
+    const QImage pi = Drawn(picker);
+    const int w = GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 16;
+    int differ = 0;
+    for (int y = 0; y < pc.bottom; ++y)
+      for (int x = 0; x < w; ++x)
+        differ += At(ci, cc.right - 2 - w + x, 2 + y) != At(pi, pc.right - w + x, y);
+    EXPECT_EQ(differ, 0);
+    DestroyWindow(combo);
+    DestroyWindow(picker);
   }
 }
 
