@@ -11,7 +11,6 @@
 // (CBS_OWNERDRAWFIXED) ask their parent for the item heights once
 // (WM_MEASUREITEM) and to draw the field and every list row (WM_DRAWITEM);
 // a typed character goes to WM_CHARTOITEM, whose answer picks the item.
-#include "platform/gdi/ControlFaces.h"
 #include "platform/ui/ControlCore.h"
 #include "platform/ui/ControlItems.h"
 
@@ -194,25 +193,7 @@ void PaintCombo(HWND h, ComboState* st) {
   RECT frame = c;
   DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
   RECT button = ButtonRect(h);
-  // The drop button wears the face handed over for it, pressed while the
-  // list is open; without one it is a raised box with a small triangle.
-  const ControlFaceState arrowState = !IsWindowEnabled(h) ? ControlFaceState::Disabled
-                                      : st->list            ? ControlFaceState::Pressed
-                                                            : ControlFaceState::Normal;
-  if (!DrawControlFace(dc, button, ControlFaceKind::ComboArrow, arrowState)) {
-    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-    RECT edge = button;
-    DrawEdge(dc, &edge, st->list ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
-    POINT arrow[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
-    HBRUSH dark = CreateSolidBrush(IsWindowEnabled(h) ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
-    HGDIOBJ oldBrush = SelectObject(dc, dark);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    Polygon(dc, arrow, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(dark);
-  }
+  PaintDropButton(dc, button, st->list != nullptr, IsWindowEnabled(h) != FALSE);
   RECT field{c.left + 2, c.top + 2, button.left, c.bottom - 2};
   if (IsOwnerDraw(h)) {
     bool selected = st->focused && !st->list;

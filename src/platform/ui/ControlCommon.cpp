@@ -1,4 +1,5 @@
 // Registration of the control classes and the helpers they share.
+#include "platform/gdi/ControlFaces.h"
 #include "platform/ui/CommCtrl.h"
 #include "platform/ui/HeaderControl.h"
 #include "platform/ui/Mdi.h"
@@ -36,6 +37,25 @@ HBRUSH AskCtlColor(HWND ctl, HDC dc, UINT ctlColorMsg) {
 }
 
 HFONT ControlFont(HFONT own) { return own ? own : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+
+void PaintDropButton(HDC dc, const RECT& rect, bool open, bool enabled) {
+  const ControlFaceState state = !enabled ? ControlFaceState::Disabled
+                                 : open   ? ControlFaceState::Pressed
+                                          : ControlFaceState::Normal;
+  if (DrawControlFace(dc, rect, ControlFaceKind::ComboArrow, state)) return;
+  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+  RECT edge = rect;
+  DrawEdge(dc, &edge, open ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+  POINT arrow[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  HBRUSH ink = CreateSolidBrush(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  HGDIOBJ oldBrush = SelectObject(dc, ink);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Polygon(dc, arrow, 3);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(ink);
+}
 
 std::string TextOf(HWND h) {
   int n = GetWindowTextLength(h);

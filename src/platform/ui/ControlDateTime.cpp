@@ -9,7 +9,6 @@
 // to the parent as DTN_DATETIMECHANGE; changes by message are not announced.
 #include "platform/ui/DateTimeControl.h"
 
-#include "platform/gdi/ControlFaces.h"
 #include "platform/ui/ControlCore.h"
 #include "platform/ui/UpDownControl.h"
 #include "platform/win/Time.h"
@@ -291,26 +290,7 @@ void Paint(HWND h, PickerState* st) {
     const std::string s = FieldText(st->fields[i], st->st);
     DrawText(dc, s.c_str(), static_cast<int>(s.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
   }
-  if (HasDropStrip(h)) {
-    // The drop strip wears the combo box's drop button face, pressed while
-    // the calendar is open and disabled with the picker; without a face it
-    // is a raised box with a small triangle, grey while disabled.
-    RECT d = DropRect(h);
-    const bool enabled = IsWindowEnabled(h);
-    const ControlFaceState state = !enabled      ? ControlFaceState::Disabled
-                                   : st->calendar ? ControlFaceState::Pressed
-                                                  : ControlFaceState::Normal;
-    if (DrawControlFace(dc, d, ControlFaceKind::ComboArrow, state)) return;
-    FillRect(dc, &d, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(dc, &d, st->calendar ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    const int cx = (d.left + d.right) / 2, cy = (d.top + d.bottom) / 2;
-    HBRUSH ink = CreateSolidBrush(GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    for (int i = 0; i < 4; ++i) {
-      RECT line{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i};
-      FillRect(dc, &line, ink);
-    }
-    DeleteObject(ink);
-  }
+  if (HasDropStrip(h)) PaintDropButton(dc, DropRect(h), st->calendar != nullptr, IsWindowEnabled(h) != FALSE);
 }
 
 void CloseCalendar(HWND h, PickerState* st) {
