@@ -19,6 +19,7 @@
 #include "gui/dialogs/templates/CJXKnobTemplate.h"
 #include "gui/dialogs/templates/CJXListBoxTemplate.h"
 #include "gui/dialogs/templates/CJXPeakMeterTemplate.h"
+#include "platform/ui/CommCtrl.h"
 #include "platform/ui/UiTest.h"
 
 #include <cstring>
@@ -269,6 +270,59 @@ void DateTimeShot(ShotFixture& f, ShotRun& run) {
   run.Grab(dropped, "-calendar");
 }
 
+// The standard dialogs' own check boxes and radio buttons in the skin's
+// faces, in every state, and the check boxes of a list's rows.
+void StandardCheckBoxesShot(ShotFixture& f, ShotRun& run) {
+  Stage stage(&f.owner, 360, 150);
+  struct Box {
+    const char* text;
+    DWORD style;
+    WPARAM check;
+  };
+  const Box boxes[] = {
+      {"Empty", BS_CHECKBOX, BST_UNCHECKED},
+      {"Ticked", BS_CHECKBOX, BST_CHECKED},
+      {"Disabled", BS_CHECKBOX | WS_DISABLED, BST_UNCHECKED},
+      {"Disabled, ticked", BS_CHECKBOX | WS_DISABLED, BST_CHECKED},
+      {"Undecided", BS_3STATE, BST_INDETERMINATE},
+      {"Chosen", BS_RADIOBUTTON, BST_CHECKED},
+      {"Disabled, chosen", BS_RADIOBUTTON | WS_DISABLED, BST_CHECKED},
+  };
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  int y = 8;
+  for (const Box& b : boxes) {
+    HWND h = CreateWindowEx(0, WC_BUTTON, b.text, WS_CHILD | WS_VISIBLE | b.style, 12, y, 150, 17, stage.m_hWnd,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessage(h, BM_SETCHECK, b.check, 0);
+    y += 19;
+  }
+  HWND list = CreateWindowEx(WS_EX_CLIENTEDGE, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER,
+                             180, 8, 168, 80, stage.m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  SendMessage(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  LVCOLUMN column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 150;
+  SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+  const char* rows[] = {"Volume", "Distortion", "Echo"};
+  for (int i = 0; i < 3; ++i) {
+    LVITEM it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = const_cast<char*>(rows[i]);
+    SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  LVITEM ticked{};
+  ticked.stateMask = LVIS_STATEIMAGEMASK;
+  ticked.state = INDEXTOSTATEIMAGEMASK(2);
+  SendMessage(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&ticked));
+  JxPumpMessages();
+  run.Grab(stage.m_hWnd);
+}
+
 std::vector<Shot> Controls27ShotTable() {
   return {
       {"progress-knobs", "Progress bars (empty, a third, full) and knobs (at the default value, turned, endless, "
@@ -279,6 +333,9 @@ std::vector<Shot> Controls27ShotTable() {
        TabsAndStatusShot},
       {"datetime", "Date and time fields with the skin's frame, drop button and spin button; the dropped calendar",
        DateTimeShot},
+      {"standard-check-boxes", "The standard dialogs' check boxes and radio buttons in each state (empty, ticked, "
+                               "disabled, disabled and ticked, undecided) and the check boxes of a list's rows",
+       StandardCheckBoxesShot},
   };
 }
 
