@@ -376,18 +376,16 @@ void Paint(HWND h, ListViewState* st) {
       SetTextColor(dc, text);
       if (Checkable(st)) {
         RECT box = CheckBoxRect(h, st, i);
-        // A check box's own face, or else its 13-pixel square, in the middle
-        // of the room a press takes as one on the box; a face larger than
-        // the room shrinks to it.
+        // A check box's own 13-pixel square in the middle of the room a press
+        // takes as one on the box; a face handed over stands there too, at
+        // its own size up to a pixel short of the row's top and bottom.
         const SIZE face = ControlFaceSize(ControlFaceKind::CheckBox);
         const int room = std::min(box.right - box.left, box.bottom - box.top);
-        const int side = face.cx > 0 && face.cy > 0 ? std::min<int>({face.cx, face.cy, room}) : std::min(room, 13);
-        if (room > side) {
-          box.left += (box.right - box.left - side) / 2;
-          box.top += (box.bottom - box.top - side) / 2;
-          box.right = box.left + side;
-          box.bottom = box.top + side;
-        }
+        const int side = face.cx > 0 && face.cy > 0 ? std::min<int>({face.cx, face.cy, room + 2}) : std::min(room, 13);
+        box.left += (box.right - box.left - side) / 2;
+        box.top += (box.bottom - box.top - side) / 2;
+        box.right = box.left + side;
+        box.bottom = box.top + side;
         const bool checked = ((row.state & LVIS_STATEIMAGEMASK) >> 12) == 2;
         const bool enabled = IsWindowEnabled(h) != FALSE;
         if (face.cx > 0 && face.cy > 0)
