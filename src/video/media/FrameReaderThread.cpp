@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "core/log/Logger.h"
 #include "core/memory/TypedMemory.h"
@@ -76,6 +77,10 @@ bool CReaderParams::IsEqual(const CReaderParams* other) const {
          other->m_pPrivate == m_pPrivate && other->m_dwReadMode == m_dwReadMode && other->m_bReadFlag == m_bReadFlag;
 }
 
+bool CReaderParams::IsSameJob(const CReaderParams* other) const {
+  return IsEqual(other) && typeid(*other) == typeid(*this);
+}
+
 void CReaderParams::SetTargetSize(SIZE size, LONG pitchWidth, DWORD fourcc) {
   m_lTargetWidth = size.cx;
   m_lTargetHeight = size.cy;
@@ -144,7 +149,7 @@ HRESULT CThreadCacheElement::GetCallback(IThreadedGetFrameCallback** callback) c
 bool CCacheJobQueue::Contains(const CReaderParams* params) {
   std::lock_guard guard(m_lock);
   return std::any_of(m_jobs.begin(), m_jobs.end(),
-                     [params](const CThreadCacheElement* job) { return job->m_pParams->IsEqual(params); });
+                     [params](const CThreadCacheElement* job) { return job->m_pParams->IsSameJob(params); });
 }
 
 void CCacheJobQueue::Add(CThreadCacheElement* element) {

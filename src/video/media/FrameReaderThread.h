@@ -117,6 +117,9 @@ class CReaderParams : public CReleasable {
   void GetRequest(IJXVideoStream** reader, LONGLONG* position, void** privateBlock, DWORD* readMode,
                   BYTE* readFlag) const;
   bool IsEqual(const CReaderParams* other) const;
+  // IsEqual, and the same kind of read: a thumbnail and an engine copy of one
+  // frame are two jobs, each delivered to its own receiver.
+  bool IsSameJob(const CReaderParams* other) const;
   BITMAPINFOHEADER* GetResult() const { return m_pResult; }
   // The callee took the result over.
   void DetachResult() { m_pResult = nullptr; }

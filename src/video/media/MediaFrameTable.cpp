@@ -484,9 +484,13 @@ HRESULT FetchMediaFrame(BITMAPINFOHEADER** out, const MediaFrameRequest* request
   if (request->mfr_Flags & MFR_NEAREST_ANY) {
     nearest = FindNearestMediaFrame(project, frame, INT64_MAX, request->mfr_Mode);
   } else if (!(request->mfr_Flags & MFR_READ_MISSING)) {
-    CReaderParams probe(reader, request->mfr_Position, static_cast<DWORD>(request->mfr_ReadMode),
-                        request->mfr_ReadFlag);
-    const bool queued = GetCacheThread().IsJobQueued(&probe);
+    // Queued for this mode: an engine read of the frame brings no thumbnail.
+    const DWORD readMode = static_cast<DWORD>(request->mfr_ReadMode);
+    CThumbReaderParams thumbnail(reader, request->mfr_Position, readMode, request->mfr_ReadFlag);
+    CVideoEngineReaderParams engine(reader, request->mfr_Position, readMode, request->mfr_ReadFlag);
+    const bool queued = GetCacheThread().IsJobQueued(request->mfr_Mode == MEDIA_FRAME_ENGINE
+                                                         ? static_cast<const CReaderParams*>(&engine)
+                                                         : &thumbnail);
     return queued ? JX_S_JOB_ALREADY_QUEUED : miss;
   }
   const bool threaded = request->mfr_Mode == MEDIA_FRAME_THUMBNAIL ? IsThreadedRefreshEnabled(THREADED_THUMBNAILS)

@@ -195,6 +195,44 @@ TEST_F(FrameReader, JobsAreReadInPriorityOrderAndDeliveredOnThisThread) {
   reader->Release();
 }
 
+// The monitor's engine frame and a cell's thumbnail of the same frame are two
+// reads, each handed to its own receiver; a second job of the same kind for
+// the same frame is still refused.
+TEST_F(FrameReader, AnEngineFrameAndAThumbnailOfTheSameFrameAreBothRead) {
+  auto* reader = new ScriptedReader();
+  CCacheThread& thread = GetCacheThread();
+  auto* engine = new RecordingCallback();
+  auto* thumbnail = new RecordingCallback();
+  // Paused: every job stays queued until all are added.
+  thread.SetPaused(true);
+  const auto queue = [&](bool forEngine, IThreadedGetFrameCallback* callback) {
+    CReaderParams* params = forEngine ? static_cast<CReaderParams*>(new CVideoEngineReaderParams(reader, 500, 0, 0))
+                                      : new CThumbReaderParams(reader, 500, 0, 0);
+    const HRESULT hr = thread.AddJob(params, callback, forEngine ? MEDIA_FRAME_ENGINE : MEDIA_FRAME_THUMBNAIL,
+                                     forEngine ? JOB_PRIORITY_ENGINE : JOB_PRIORITY_REQUEST, 0,
+                                     THREAD_PRIORITY_NORMAL);
+    params->ReleaseCount();
+    return hr;
+  };
+  EXPECT_EQ(queue(true, engine), JX_S_JOB_QUEUED);
+  EXPECT_EQ(queue(false, thumbnail), JX_S_JOB_QUEUED);
+  EXPECT_EQ(queue(false, thumbnail), JX_S_JOB_ALREADY_QUEUED);
+  CThumbReaderParams thumbProbe(reader, 500, 0, 0);
+  CVideoEngineReaderParams engineProbe(reader, 500, 0, 0);
+  EXPECT_TRUE(thread.IsJobQueued(&thumbProbe));
+  EXPECT_TRUE(thread.IsJobQueued(&engineProbe));
+  thread.SetPaused(false);
+  ASSERT_TRUE(PumpUntil([&] { return engine->positions.size() == 1 && thumbnail->positions.size() == 1; }));
+  EXPECT_EQ(engine->positions[0], 500);
+  EXPECT_EQ(thumbnail->positions[0], 500);
+  // The engine gets the full frame, the cell its thumbnail.
+  EXPECT_EQ(engine->sizes[0].cx, 16);
+  EXPECT_EQ(thumbnail->sizes[0].cy, 72);
+  engine->Release();
+  thumbnail->Release();
+  reader->Release();
+}
+
 TEST_F(FrameReader, JobsOfAnOwnerAreRemovedAndAStopIsCooperative) {
   auto* reader = new ScriptedReader();
   CCacheThread& thread = GetCacheThread();
@@ -260,6 +298,37 @@ TEST_F(FrameReader, QueuedRequestsLandInTheFrameTableAndTheMediaFrameCache) {
   }
   ASSERT_TRUE(PumpUntil([&] { return FindNearestMediaFrame(media, 20, 0, MEDIA_FRAME_ENGINE) != nullptr; }));
   EXPECT_EQ(CountMediaFrames(), 2);
+}
+
+// A cell asks for the thumbnail of the frame the monitor has just asked the
+// engine frame of: the cell's read is queued too and its callback fires.
+TEST_F(FrameReader, AThumbnailRequestBehindAnEngineRequestOfTheSameFrameIsDelivered) {
+  const std::string clip = mediatest::ClipPath();
+  ASSERT_FALSE(clip.empty());
+  ProjektInfo* media = OpenMediaFileProject(clip.c_str(), nullptr, 0, 0, nullptr);
+  ASSERT_NE(media, nullptr);
+  projekts_.push_back(media);
+  GetCacheThread().SetPaused(true);
+  MediaFrameRequest request{};
+  request.mfr_Project = media;
+  request.mfr_Position = 1500;
+  request.mfr_Flags = MFR_READ_MISSING;
+  request.mfr_Mode = MEDIA_FRAME_ENGINE;
+  BITMAPINFOHEADER* out = nullptr;
+  EXPECT_EQ(FetchMediaFrame(&out, &request), JX_S_JOB_QUEUED);
+  // Only the engine's read is on its way: a lookup of the thumbnail misses.
+  EXPECT_EQ(FetchMediaFrameArgs(&out, media, 1500, 0, nullptr, 0, MEDIA_FRAME_THUMBNAIL, 0), E_FAIL);
+  auto* cell = new RecordingCallback();
+  EXPECT_EQ(FetchMediaFrameArgs(&out, media, 1500, 0, cell, MFR_READ_MISSING, MEDIA_FRAME_THUMBNAIL, 0),
+            JX_S_JOB_QUEUED);
+  EXPECT_EQ(FetchMediaFrameArgs(&out, media, 1500, 0, nullptr, 0, MEDIA_FRAME_THUMBNAIL, 0), JX_S_JOB_ALREADY_QUEUED);
+  GetCacheThread().SetPaused(false);
+  ASSERT_TRUE(PumpUntil([&] { return cell->positions.size() == 1; }));
+  EXPECT_EQ(cell->positions[0], 1500);
+  ASSERT_TRUE(PumpUntil([&] { return FindNearestMediaFrame(media, 37, 1, MEDIA_FRAME_ENGINE) != nullptr; }));
+  EXPECT_EQ(FetchMediaFrameArgs(&out, media, 1500, 0, nullptr, 0, MEDIA_FRAME_THUMBNAIL, 0), S_OK);
+  EXPECT_EQ(out->biHeight, 72);
+  cell->Release();
 }
 
 TEST_F(FrameReader, ThreadedPurposesFollowTheSettings) {
