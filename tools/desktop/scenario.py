@@ -912,9 +912,11 @@ class Scenario:
         self.d.drag(mx0 + 2, cy, mx0 + 42, cy, drawn=drawn)
         self.find_boxes("edit-trim")
         tx0, _, tx1, _ = self.hd_box()
-        first_after = self.cell_code(tx0, "edit-first-cell-trimmed")
-        seen.append("trim: {}..{} -> {}..{}, first cell {} -> {} [{}]".format(
-            mx0, mx1, tx0, tx1, first_before, first_after, self.shot("04-edit-3-trim")))
+        # The monitor shows the trimmed clip's new first picture; its first cell comes to show it too.
+        at_trim = media.decode_strip(*self.crop(self.monitor().rect, "edit-trim-monitor"))
+        first_after = self.cell_code_when("edit-first-cell-trimmed", tx0, lambda code: code == at_trim)
+        seen.append("trim: {}..{} -> {}..{}, first cell {} -> {} at the monitor's {} [{}]".format(
+            mx0, mx1, tx0, tx1, first_before, first_after, at_trim, self.shot("04-edit-3-trim")))
         trimmed = tx0 - mx0
         # Split: put the cursor in the middle of the clip (a click on the ruler above it) and cut the scene (T).
         middle = (tx0 + tx1) // 2
@@ -980,6 +982,9 @@ class Scenario:
             faults.append("the clip moved by {} px, not 60".format(moved))
         if abs(trimmed - 40) > 8:
             faults.append("the clip got {} px shorter, not 40".format(trimmed))
+        if at_trim and not getattr(self, "plain_objects", False) and first_after != at_trim:
+            faults.append("after the trim the clip's first cell shows {}, not the monitor's {}".format(
+                first_after, at_trim))
         if split_seen < 0.0005:
             faults.append("the split (T) changed nothing")
         if at_cut and not getattr(self, "plain_objects", False) and right_first != at_cut:
