@@ -30,6 +30,7 @@
 #include "model/records/Markers.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/ProjektFunctions.h"
+#include "model/records/RecordAttachments.h"
 #include "model/records/Samples.h"
 #include "model/services/Notifications.h"
 #include "model/records/ShellServices.h"
@@ -107,6 +108,30 @@ void KeepOneUndoStep(ProjektInfo* project) {
   }
 }
 
+// The preview holds its movies by address only: a project freed while the
+// preview still points at it is let go as the model frees it, so that a new
+// project made at the same address is never taken for it.
+constexpr const char* kSmartPreviewWatch = "smart preview";
+
+void ForgetFreedProjekt(ProjektInfo* project) {
+  CSmartPreviewObject* smart = smartPreviewInstance;
+  if (!smart || !project) return;
+  std::lock_guard<std::recursive_mutex> hold(smart->m_Lock);
+  // Freed with the project: it is not released again.
+  if (smart->m_PreviewProject == project) smart->m_PreviewProject = nullptr;
+  if (smart->m_TargetProject == project) {
+    // The track and the laid objects belonged to it.
+    smart->m_TargetProject = nullptr;
+    smart->m_TargetTrack = nullptr;
+    smart->m_PreviewObject = nullptr;
+  }
+}
+
+void WatchFreedProjekts() {
+  if (FindAttachmentKind<ProjektInfo>(kSmartPreviewWatch) < 0)
+    RegisterAttachmentKind<ProjektInfo>({kSmartPreviewWatch, nullptr, nullptr, ForgetFreedProjekt});
+}
+
 }  // namespace
 
 CSmartPreviewObject* GetSmartPreviewObject() { return smartPreviewInstance; }
@@ -122,7 +147,10 @@ void DeleteSmartPreviewObject() {
   delete instance;
 }
 
-CSmartPreviewObject::CSmartPreviewObject() { Reset(); }
+CSmartPreviewObject::CSmartPreviewObject() {
+  WatchFreedProjekts();
+  Reset();
+}
 
 CSmartPreviewObject::~CSmartPreviewObject() {
   // The held project goes back to the model.
@@ -155,6 +183,7 @@ void CSmartPreviewObject::SetPreviewMediaProject(ProjektInfo* project) {
       CloseProjektsMarkedForClose();
     }
   }
+  if (project) WatchFreedProjekts();
   m_PreviewProject = project;
   if (project && project->pi_Type == PROJEKT_MEDIA)
     if (SampleInfo* first = FirstTrack(project)) LockSample(first);
@@ -236,6 +265,7 @@ bool CSmartPreviewObject::Prepare(ProjektInfo*, const char* path, bool soundPool
       SetPreviewMediaProject(nullptr);
       ProjektInfo* target = GetSmartPreviewTargetProject();
       if (target) {
+        WatchFreedProjekts();
         result = 0;
         int32_t position = 0;
         SampleInfo* track = nullptr;
