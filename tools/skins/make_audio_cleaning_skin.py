@@ -115,7 +115,8 @@ def write_slider_templates():
             "handledKeys = JXB_HANDLE_SPACE\nplacement = 0, 0, 48, 22\n" +
             "".join("%s = %d, %d, %d\n" % ((key,) + TAB_TEXT)
                     for key in ("textColor", "pressedColor", "mouseOverColor", "hiliteColor", "disabledColor")) +
-            "genericDrawing.source = 0, 0, 48, 22\ngenericDrawing.borders = 3, 3, 3, 3\n"
+            "genericDrawing.type = JXB_GENERIC_GENERATE\ngenericDrawing.source = 0, 0, 48, 22\n"
+            "genericDrawing.borders = 3, 3, 3, 3\n"
             "genericDrawing.center = JXDIB_IMG_STRETCH\ngenericDrawing.left = JXDIB_IMG_STRETCH\n"
             "genericDrawing.right = JXDIB_IMG_STRETCH\ngenericDrawing.top = JXDIB_IMG_STRETCH\n"
             "genericDrawing.bottom = JXDIB_IMG_STRETCH\n"

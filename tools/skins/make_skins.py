@@ -759,6 +759,9 @@ offsetInset = 1
 ; A focused control shows a dotted frame in the text colour inside its face:
 ; the default corner brackets, a sixth of the width long, read as white bars
 ; on wide check boxes and combo boxes.
+; The push-button faces are made to the button's whole place as nine-part
+; pictures: their frames keep their width at every size, only the inside
+; stretches.
 [JXGUIButton]
 controlClass = CJX_UniButton
 options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_TEXTCOLOR | JXB_OPT_PREGENERICSTRUCT | JXB_OPT_HANDLEKEYS | JXB_OPT_BORDERSTYLESTRUCT
@@ -770,6 +773,7 @@ pressedColor = 232, 150, 40
 mouseOverColor = 255, 255, 255
 hiliteColor = 232, 150, 40
 disabledColor = 128, 130, 136
+genericDrawing.type = JXB_GENERIC_GENERATE
 genericDrawing.source = 0, 0, 48, 22
 genericDrawing.borders = 3, 3, 3, 3
 genericDrawing.center = JXDIB_IMG_STRETCH
@@ -794,6 +798,7 @@ pressedColor = 232, 150, 40
 mouseOverColor = 255, 255, 255
 hiliteColor = 232, 150, 40
 disabledColor = 128, 130, 136
+genericDrawing.type = JXB_GENERIC_GENERATE
 genericDrawing.source = 0, 0, 48, 22
 genericDrawing.borders = 3, 3, 3, 3
 genericDrawing.center = JXDIB_IMG_STRETCH
@@ -1182,6 +1187,7 @@ options = JXB_OPT_INIT | JXB_OPT_MOUSEOVERSTATE | JXB_OPT_PREGENERICSTRUCT
 flags = JXB_PRESS_BUTTON | JXB_GENERIC_GRAPHICS | JXB_NO_FOCUSFRAME
 extendedFlags = JXB_XFLG_NOTABSTOP
 placement = 48, 0, 64, 22
+genericDrawing.type = JXB_GENERIC_GENERATE
 genericDrawing.source = 48, 0, 64, 22
 genericDrawing.borders = 2, 2, 2, 2
 genericDrawing.center = JXDIB_IMG_STRETCH

@@ -63,6 +63,7 @@ pressedColor = 232, 150, 40
 mouseOverColor = 255, 255, 255
 hiliteColor = 232, 150, 40
 disabledColor = 128, 130, 136
+genericDrawing.type = JXB_GENERIC_GENERATE
 genericDrawing.source = 0, 0, 48, 22
 genericDrawing.borders = 3, 3, 3, 3
 genericDrawing.center = JXDIB_IMG_STRETCH

@@ -152,25 +152,18 @@ TEST_F(DecisionDialogs, TheCopyAssistantsTipFollowsTheTooltipOptionAndHidesOnThe
 }
 
 // The big buttons stand in template places taller than the skin's button
-// picture: the rows above and below the face show the dialog's ground as the
-// dialog shows it there without the button, not the dialog's top-left corner
-// (its frame line and caption band) drawn again around each face.
+// picture: each face is made to its whole place, the frame's light line on
+// its top row and left column and its shadow line on its bottom row, so that
+// no rows of the place are left to anything but the button.
 template <typename Dialog>
-// `under` names a window lying under the buttons that would show in their
-// place once they are hidden; it is hidden for both pictures.
-void ExpectTheSpareRowsShowTheDialogsGround(CWnd* owner, std::vector<int> ids, int under = 0) {
+void ExpectTheBigButtonsFacesFillTheirPlaces(CWnd* owner, std::vector<int> ids) {
   Dialog dialog(owner);
   ASSERT_TRUE(dialog.Create(Dialog::IDD, owner));
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
   const HWND d = dialog.GetSafeHwnd();
-  if (under) ::ShowWindow(::GetDlgItem(d, under), SW_HIDE);
-  const QImage with = jxtest::RepaintedWindow(d);
-  struct Spare {
-    int id;
-    RECT place, face;
-  };
-  std::vector<Spare> spares;
+  const QImage shown = jxtest::RepaintedWindow(d);
+  const QRgb light = qRgb(104, 112, 128), dark = qRgb(24, 28, 36);
   for (int id : ids) {
     HWND button = ::GetDlgItem(d, id);
     auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(button));
@@ -179,42 +172,28 @@ void ExpectTheSpareRowsShowTheDialogsGround(CWnd* owner, std::vector<int> ids, i
     ::GetClientRect(button, &client);
     ::GetWindowRect(button, &place);
     ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&place), 2);
-    RECT face = skinned->GetFaceRect(client);
-    ::OffsetRect(&face, place.left, place.top);
-    // The case this guards: rows to spare above and below the face.
-    EXPECT_GT(face.top, place.top) << id;
-    EXPECT_LT(face.bottom, place.bottom) << id;
-    spares.push_back({id, place, face});
-    ::ShowWindow(button, SW_HIDE);
-  }
-  const QImage without = jxtest::RepaintedWindow(d);
-  ASSERT_EQ(with.size(), without.size());
-  for (const Spare& s : spares) {
-    int differing = 0;
-    std::string first;
-    for (int y = s.place.top; y < s.place.bottom; ++y) {
-      if (y >= s.face.top && y < s.face.bottom) continue;
-      for (int x = s.place.left; x < s.place.right; ++x) {
-        if ((with.pixel(x, y) & 0xFFFFFF) == (without.pixel(x, y) & 0xFFFFFF)) continue;
-        if (!differing++) first = std::to_string(x) + "," + std::to_string(y);
-      }
-    }
-    EXPECT_EQ(0, differing) << "button " << s.id << ": pixels of its spare rows unlike the dialog's ground, first at "
-                            << first;
+    // The case this guards: a place taller than the 22-pixel picture.
+    EXPECT_GT(place.bottom - place.top, 22) << id;
+    const RECT face = skinned->GetFaceRect(client);
+    EXPECT_EQ(client.bottom - client.top, face.bottom - face.top) << id;
+    const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
+    EXPECT_EQ(shown.pixel(x, place.top) & 0xFFFFFF, light & 0xFFFFFF) << id << ": the top row";
+    EXPECT_EQ(shown.pixel(x, place.bottom - 1) & 0xFFFFFF, dark & 0xFFFFFF) << id << ": the bottom row";
+    EXPECT_EQ(shown.pixel(place.left, y) & 0xFFFFFF, light & 0xFFFFFF) << id << ": the left column";
   }
   dialog.DestroyWindow();
 }
 
-TEST_F(DecisionDialogs, TheBigButtonsSpareRowsShowTheDialogsGround) {
+TEST_F(DecisionDialogs, TheBigButtonsFacesFillTheirPlaces) {
   {
     SCOPED_TRACE("Disc Copy Assistant");
-    ExpectTheSpareRowsShowTheDialogsGround<CCopyDecisionDlg>(
+    ExpectTheBigButtonsFacesFillTheirPlaces<CCopyDecisionDlg>(
         frame_, {CCopyDecisionDlg::kCopyId, CCopyDecisionDlg::kShrinkId, CCopyDecisionDlg::kAnalogCopyId});
   }
   {
     SCOPED_TRACE("Select source");
-    ExpectTheSpareRowsShowTheDialogsGround<CRecordDecisionDlg>(frame_, {CRecordDecisionDlg::kDigitalId, CRecordDecisionDlg::kAnalogId, CRecordDecisionDlg::kAudioId},
-        CRecordDecisionDlg::kFrameId);
+    ExpectTheBigButtonsFacesFillTheirPlaces<CRecordDecisionDlg>(
+        frame_, {CRecordDecisionDlg::kDigitalId, CRecordDecisionDlg::kAnalogId, CRecordDecisionDlg::kAudioId});
   }
 }
 

@@ -419,6 +419,52 @@ TEST_F(ShippedSkin, RadioAndCheckBoxesKeepTheirShapeInTallerRows) {
   }
 }
 
+// A wide push button keeps its face's frame one pixel wide at either side,
+// the face beside it the same colour as in its middle, whatever its width;
+// placed taller than the picture, the face fills its place, the light line
+// on its top row and the dark one on its bottom row.
+TEST_F(ShippedSkin, WidePushButtonsKeepASharpFrameAtEveryWidth) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4718.dlg")
+      << "dialog 0 0 300 100 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 320 10 10 100 14 WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON \"Narrow\"\n"
+         "item \"Button\" 321 10 40 250 14 WS_VISIBLE|WS_TABSTOP|BS_PUSHBUTTON \"Wide\"\n";
+  const std::string folder = shippedskin::SkinBesideTheShippedTemplates(
+      "wide.ini",
+      "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n"
+      "[IDC_NARROW]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIButton\n"
+      "position = 10, 10, 130, 32\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON\n"
+      "[IDC_WIDE]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIButton\n"
+      "position = 10, 50, 310, 80\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON\n");
+  dialog = std::make_unique<SkinDialog>(4718);
+  ASSERT_TRUE(dialog->Create(4718));
+  dialog->AddControlEntry("IDC_NARROW", 320, nullptr, nullptr);
+  dialog->AddControlEntry("IDC_WIDE", 321, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "wide.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+  auto name = [](QRgb colour) { return QColor(colour).name().toStdString(); };
+  const QRgb light = qRgb(104, 112, 128), dark = qRgb(24, 28, 36);
+  struct Case {
+    int id, width, height;
+  };
+  for (const Case& c : {Case{320, 120, 22}, Case{321, 300, 30}}) {
+    const RECT r = shippedskin::ChildRect(dialog.get(), c.id);
+    ASSERT_EQ(r.right - r.left, c.width) << c.id;
+    ASSERT_EQ(r.bottom - r.top, c.height) << c.id;
+    // A row clear of the text, and the face's colour in its middle there.
+    const int y = r.top + 4;
+    const QRgb face = image.pixel((r.left + r.right) / 2, y);
+    EXPECT_EQ(name(image.pixel(r.left, y)), name(light)) << c.id;
+    EXPECT_EQ(name(image.pixel(r.right - 1, y)), name(dark)) << c.id;
+    for (int x : {r.left + 1, r.left + 2, r.left + 4, r.right - 2, r.right - 3, r.right - 5})
+      EXPECT_EQ(name(image.pixel(x, y)), name(face)) << c.id << " at x " << x - r.left;
+    const int x = r.left + 10;
+    EXPECT_EQ(name(image.pixel(x, r.top)), name(light)) << c.id << ": the top row";
+    EXPECT_EQ(name(image.pixel(x, r.bottom - 1)), name(dark)) << c.id << ": the bottom row";
+  }
+}
+
 // A skin's check boxes in place of a dialog's radio buttons stay radio buttons
 // of the groups their dialog template marks, though the skin's style words
 // name no group: X is a group of its own, A to D another (the plain check box

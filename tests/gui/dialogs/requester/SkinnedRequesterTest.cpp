@@ -600,12 +600,13 @@ TEST_F(SkinnedRequester, ALongPathBreaksInsideTheMarginsAndNothingIsLost) {
 }
 
 // The message box's buttons are placed by its template taller than the skin's
-// button picture: each shows its whole face, shadow line included, and the
-// rows left over show the dialog's ground, not bare black.
-TEST_F(SkinnedRequester, TheButtonsShowTheirWholeFaceOnTheDialogsGround) {
+// button picture: each face is made to its whole place, its frame's light
+// line on the top row and its shadow line on the bottom row, with no bare
+// black rows anywhere.
+TEST_F(SkinnedRequester, TheButtonsFaceFillsItsPlaceWithItsWholeFrame) {
   QImage pixels;
   std::vector<int> bare, edged;
-  std::vector<int> spareRows;
+  std::vector<RECT> places, faces;
   act = [&](CReqJXGUI& b) {
     HWND d = b.GetSafeHwnd();
     pixels = jxtest::RepaintedWindow(d);
@@ -616,8 +617,10 @@ TEST_F(SkinnedRequester, TheButtonsShowTheirWholeFaceOnTheDialogsGround) {
       RECT place{};
       GetClientRect(button, &place);
       auto* skinned = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(button));
-      const RECT face = skinned ? skinned->GetFaceRect(place) : place;
-      spareRows.push_back((place.bottom - place.top) - (face.bottom - face.top));
+      faces.push_back(skinned ? skinned->GetFaceRect(place) : RECT{});
+      GetWindowRect(button, &place);
+      MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&place), 2);
+      places.push_back(place);
     }
     QueuePress(b, kButtons[0]);
   };
@@ -628,10 +631,18 @@ TEST_F(SkinnedRequester, TheButtonsShowTheirWholeFaceOnTheDialogsGround) {
     EXPECT_NE(std::find(bare.begin(), bare.end(), id), bare.end()) << id;
     EXPECT_NE(std::find(edged.begin(), edged.end(), id), edged.end()) << id;
   }
-  // The template's place is taller than the picture: the case this guards.
-  ASSERT_EQ(2u, spareRows.size());
-  EXPECT_GT(spareRows[0], 0);
-  EXPECT_GT(spareRows[1], 0);
+  ASSERT_EQ(2u, places.size());
+  const QRgb light = qRgb(104, 112, 128), dark = qRgb(24, 28, 36);
+  for (size_t i = 0; i < places.size(); ++i) {
+    const RECT& p = places[i];
+    // The template's place is taller than the picture: the case this guards.
+    EXPECT_GT(p.bottom - p.top, 22) << i;
+    EXPECT_EQ(p.bottom - p.top, faces[i].bottom - faces[i].top) << i;
+    const int x = (p.left + p.right) / 2;
+    EXPECT_EQ(pixels.pixel(x, p.top), light) << i << ": the top row";
+    EXPECT_EQ(pixels.pixel(x, p.bottom - 1), dark) << i << ": the bottom row";
+    EXPECT_EQ(pixels.pixel(p.left, (p.top + p.bottom) / 2), light) << i << ": the left column";
+  }
 }
 
 // The title in the skin's caption font stands in the middle of the caption
