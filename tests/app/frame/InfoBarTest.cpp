@@ -559,4 +559,45 @@ TEST_F(MainFrameTest, TheInformationBarReadsTheStatusFieldOfItsScreenClass) {
   SampleBase->sb_LayoutSize = before;
 }
 
+// However wide the bar stretches the status field, the field's one-pixel
+// frame stays one column at either end of the display, and the columns
+// beside it are the inside's own ends, not a ramp into the frame.
+TEST_F(MainFrameTest, TheStatusFieldsFrameStaysOneColumnAtEitherEnd) {
+  const int32_t before = SampleBase->sb_LayoutSize;
+  for (const int layout : {0, 2}) {
+    SCOPED_TRACE(layout);
+    SampleBase->sb_LayoutSize = layout;
+    CMainFrame* frame = OpenFrame();
+    ASSERT_NE(frame, nullptr);
+    CToolDialogBar* bar = frame->GetBottomToolbar();
+    ASSERT_NE(bar, nullptr);
+    const CDIB* picture = bar->GetSkinPicture();
+    ASSERT_NE(picture, nullptr);
+    // The picture's field: the normal screen's, which the large one is drawn from.
+    const RECT field{424, 6, 634, 28};
+    const RECT r = bar->GetDisplayRect();
+    ASSERT_GT(r.right - r.left, 2 * (field.right - field.left)) << "the field is stretched";
+    bar->SetText("", FALSE);
+    const QImage image = JxReadWindowPixels(bar->m_hWnd, true);
+    auto source = [&](int x, int y) {
+      const BYTE* p = picture->GetPixelAddress(x, y);
+      return p ? RGB(p[2], p[1], p[0]) : CLR_INVALID;
+    };
+    const int y = (r.top + r.bottom) / 2, sy = field.top + (y - r.top);
+    const struct Column {
+      int shown, inPicture, tolerance;
+    } columns[] = {{r.left, field.left, 0},
+                   {r.left + 1, field.left + 1, 4},
+                   {r.right - 2, field.right - 2, 4},
+                   {r.right - 1, field.right - 1, 0}};
+    for (const Column& c : columns) {
+      SCOPED_TRACE(c.shown - r.left);
+      EXPECT_TRUE(Near(PixelAt(image, c.shown, y), source(c.inPicture, sy), c.tolerance))
+          << std::hex << PixelAt(image, c.shown, y) << " against " << source(c.inPicture, sy);
+    }
+    CloseFrame();
+  }
+  SampleBase->sb_LayoutSize = before;
+}
+
 }  // namespace

@@ -203,19 +203,34 @@ void CToolDialogBar::DrawBackground(HDC dc, BOOL frame) {
   if (m_pPicture && m_pPicture->GetWidth() > 0 && pieceWidth > 0 && pieceHeight > 0) {
     // The display's ground is the status field of the bar's picture. The
     // large screen's field may reach past a narrower picture: its width is
-    // then the normal screen's field's, drawn smoothly stretched.
+    // then the normal screen's field's, drawn smoothly stretched. The
+    // field's frame columns are drawn as they are and only its inside is
+    // stretched, so that the frame stays one sharp line at either end.
     CDIB* picture = const_cast<CDIB*>(m_pPicture);
     const int height = std::abs(static_cast<int>(picture->GetHeight()));
     const int oldMode = ::SetStretchBltMode(dc, HALFTONE);
     CDC* cdc = CDC::FromHandle(dc);
     RECT normal{};
-    if (SampleBase && SampleBase->sb_LayoutSize == 2 && picture->GetWidth() < r.right &&
-        ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &normal, nullptr, false))
-      picture->DrawDibStretch(cdc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_rcStatus.left,
-                              height - m_rcStatus.bottom, normal.right - normal.left, pieceHeight);
-    else
-      picture->StretchDraw(cdc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_rcStatus.left,
-                           height - m_rcStatus.bottom, pieceWidth, pieceHeight);
+    const bool smooth = SampleBase && SampleBase->sb_LayoutSize == 2 && picture->GetWidth() < r.right &&
+                        ReadSkinRectWithOffset("MAINFRAME", "STATUSBAR", &normal, nullptr, false);
+    const int sourceWidth = smooth ? normal.right - normal.left : pieceWidth;
+    const int sourceY = height - m_rcStatus.bottom, drawnHeight = r.bottom - r.top;
+    auto draw = [&](int x, int w, int sx, int sw) {
+      if (w <= 0 || sw <= 0) return;
+      if (smooth)
+        picture->DrawDibStretch(cdc, x, r.top, w, drawnHeight, sx, sourceY, sw, pieceHeight);
+      else
+        picture->StretchDraw(cdc, x, r.top, w, drawnHeight, sx, sourceY, sw, pieceHeight);
+    };
+    constexpr int kFieldFrame = 1;
+    if (sourceWidth > 2 * kFieldFrame && r.right - r.left > 2 * kFieldFrame) {
+      draw(r.left, kFieldFrame, m_rcStatus.left, kFieldFrame);
+      draw(r.left + kFieldFrame, r.right - r.left - 2 * kFieldFrame, m_rcStatus.left + kFieldFrame,
+           sourceWidth - 2 * kFieldFrame);
+      draw(r.right - kFieldFrame, kFieldFrame, m_rcStatus.left + sourceWidth - kFieldFrame, kFieldFrame);
+    } else {
+      draw(r.left, r.right - r.left, m_rcStatus.left, sourceWidth);
+    }
     ::SetStretchBltMode(dc, oldMode);
   } else {
     // Without a picture: a recessed field in the bar.
