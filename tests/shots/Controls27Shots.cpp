@@ -171,6 +171,8 @@ void ListBoxShot(ShotFixture& f, ShotRun& run) {
 // text of the chosen tab.
 struct PagePainter : CJX_TabCtrlListener {
   CJX_TabCtrl* tabs = nullptr;
+  HFONT font = CreateDialogFont();
+  ~PagePainter() override { ::DeleteObject(font); }
   void OnPaintPage(CJX_Sender*, CDC* dc, const RECT& page) override {
     static const char* const lines[] = {"Brightness, contrast and colour of the clip",
                                         "Volume and fades of the clip's sound",
@@ -187,7 +189,9 @@ struct PagePainter : CJX_TabCtrlListener {
     ::SetTextColor(h, kText);
     RECT text = page;
     ::InflateRect(&text, -10, -10);
+    HGDIOBJ old = ::SelectObject(h, font);
     ::DrawText(h, lines[chosen >= 0 && chosen < 3 ? chosen : 0], -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    ::SelectObject(h, old);
   }
 };
 

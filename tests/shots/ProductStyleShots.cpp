@@ -63,9 +63,22 @@ void ProductStyleShot(ShotFixture& f, ShotRun& run) {
     button({type, RECT{x, 12 + (46 - h) / 2, x + w, 12 + (46 - h) / 2 + h}, nullptr});
     x += w + 2;
   }
+  // The text buttons as high as their pieces, centred on one line.
+  const Placed texts[] = {
+      {1002, {12, 0, 92, 0}, "OK"},
+      {1002, {98, 0, 178, 0}, "Cancel"},
+      {1003, {184, 0, 250, 0}, "Apply"},
+      {1004, {256, 0, 330, 0}, "Options"},
+  };
+  for (Placed p : texts) {
+    CJXUniButtonTemplate probe;
+    factory.FillButtonRecord(p.type, &probe);
+    const int h = probe.rcPlacement.bottom - probe.rcPlacement.top;
+    p.rect.top = 72 + (25 - h) / 2;
+    p.rect.bottom = p.rect.top + h;
+    button(p);
+  }
   const Placed others[] = {
-      {1002, {12, 72, 92, 96}, "OK"},         {1002, {98, 72, 178, 96}, "Cancel"},
-      {1003, {184, 74, 250, 94}, "Apply"},    {1004, {256, 72, 330, 97}, "Options"},
       // Check and radio boxes keep the size of their pieces.
       {6, {12, 108, 54, 128}, nullptr},       {6, {60, 108, 102, 128}, nullptr},
       {10, {150, 108, 193, 128}, nullptr},    {10, {199, 108, 242, 128}, nullptr},

@@ -73,21 +73,27 @@ class Stage : public CWnd {
  public:
   Stage(CWnd* owner, int w, int h, COLORREF ground) {
     brush_ = CreateSolidBrush(ground);
+    font_ = CreateDialogFont();
     CreateEx(0, AfxRegisterWndClass(0, nullptr, brush_), "stage", WS_POPUP | WS_VISIBLE, 300, 200, w, h,
              owner->m_hWnd, nullptr);
   }
   ~Stage() override {
     if (m_hWnd) DestroyWindow();
     DeleteObject(brush_);
+    DeleteObject(font_);
   }
+  // A control with the dialog font, as a dialog's items get it.
   HWND Item(const char* cls, int id, const char* text, RECT r, DWORD style = 0) {
-    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                          r.bottom - r.top, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
-                          nullptr);
+    HWND item = CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
+                               nullptr);
+    if (item) ::SendMessage(item, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return item;
   }
 
  private:
   HBRUSH brush_ = nullptr;
+  HFONT font_ = nullptr;
 };
 
 void MeterShot(ShotFixture& f, ShotRun& run) {

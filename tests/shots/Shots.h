@@ -44,6 +44,13 @@ class Stage : public CWnd {
   HBRUSH m_brush;
 };
 
+// A new font as the program's dialogs give their controls (8-point MS Sans
+// Serif); the caller deletes it.
+inline HFONT CreateDialogFont() {
+  return CreateFont(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                    "MS Sans Serif");
+}
+
 // A program base with a two-track movie and a main window to own dialogs, on
 // one 1280 × 1024 screen, without a display.
 class ShotFixture : public ArrangementTest {
