@@ -752,13 +752,19 @@ void LoadedBarPicture(ShotRun& run, bool playOn) {
   // the bar shows Play unlit and the time at zero.
   const HWND bar = recorder->BottomBar()->m_hWnd;
   const auto pump = [] { JxPumpMessages(); ::Sleep(20); };
+  // The time the bar shows: a skinned static draws the text it keeps itself.
+  const auto timeShown = [&] {
+    const HWND time = ::GetDlgItem(bar, IDC_BAR_TIME);
+    if (const auto* label = dynamic_cast<const CJX_Static*>(CWnd::FromHandlePermanent(time))) return label->GetText();
+    char text[32] = {};
+    ::GetDlgItemText(bar, IDC_BAR_TIME, text, sizeof text);
+    return std::string(text);
+  };
   jxtest::WaitFor("the recording playing", [&] { return playback::IsPlaying(played); }, {}, pump);
   ::SendMessage(bar, WM_COMMAND, MAKEWPARAM(IDC_BAR_STOP, BN_CLICKED), 0);
   const auto atStart = [&] {
     if (playback::IsPlaying(played) || ::IsDlgButtonChecked(bar, IDC_BAR_PLAY) != BST_UNCHECKED) return false;
-    char text[32] = {};
-    ::GetDlgItemText(bar, IDC_BAR_TIME, text, sizeof text);
-    return std::string(text).find_first_not_of("0:") == std::string::npos;
+    return timeShown().find_first_not_of("0:") == std::string::npos;
   };
   jxtest::WaitFor("the bar stopped at the start", atStart, {}, pump);
   if (playOn) {
@@ -766,13 +772,8 @@ void LoadedBarPicture(ShotRun& run, bool playOn) {
     EXPECT_TRUE(jxtest::WaitFor("the recording playing on", [&] {
       return playback::IsPlaying(played) && ::IsDlgButtonChecked(bar, IDC_BAR_PLAY) == BST_CHECKED;
     }, {}, pump));
-    // The picture shows it playing: the time has passed its first second
-    // and the slider's thumb has left the start.
-    const auto timeShown = [&] {
-      char text[32] = {};
-      ::GetDlgItemText(bar, IDC_BAR_TIME, text, sizeof text);
-      return std::string(text);
-    };
+    // The picture shows it playing: the time has passed its first whole
+    // second and the slider's thumb has left the start.
     const auto movedOn = [&] {
       const HWND slider = ::GetDlgItem(bar, IDC_BAR_SLIDER);
       return timeShown().find_first_not_of("0:") != std::string::npos && slider &&
