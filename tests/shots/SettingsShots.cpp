@@ -49,13 +49,29 @@ class DiscSettingsShotDialog : public ProjectPropertiesDlg {
 };
 
 void DiscProjectSettingsShot(ShotFixture& f, ShotRun& run) {
+  // An open movie in full HD, whose modifications the page can reset.
+  const int32_t res[2] = {f.movie->pi_Res[0], f.movie->pi_Res[1]};
+  f.movie->pi_Res[0] = 1920;
+  f.movie->pi_Res[1] = 1080;
   DiscSettingsShotDialog dialog(&f.owner, "Summer holiday", "/home/user/Movies/", 0);
   dialog.m_properties.m_bUse16To9 = 1;
   ASSERT_TRUE(dialog.Create(ProjectPropertiesDlg::IDD, &f.owner));
   dialog.ShowWindow(SW_SHOW);
   JxPumpMessages();
+  HWND reset = nullptr;
+  ::EnumChildWindows(
+      dialog.m_hWnd,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (::GetDlgCtrlID(child) != 7319) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&reset));
+  EXPECT_TRUE(reset && ::IsWindowEnabled(reset));
   run.Grab(dialog.m_hWnd);
   dialog.DestroyWindow();
+  f.movie->pi_Res[0] = res[0];
+  f.movie->pi_Res[1] = res[1];
 }
 
 class SettingsShotDialog : public CNewSystemPropertyDialog {
@@ -133,7 +149,7 @@ std::vector<Shot> SettingsShotTable() {
        [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0x02000000); }},
       {"new-disc-project", "New disc project settings: name, photo display time, 16:9 and the disc type",
        [](ShotFixture& f, ShotRun& run) { NewDiscProjectShot(f, run); }},
-      {"disc-project-settings", "Disc project settings: the disc project's name, 16:9, resetting HD modifications",
+      {"disc-project-settings", "Disc project settings: the disc project's name, 16:9, resetting the modifications of an open HD movie",
        [](ShotFixture& f, ShotRun& run) { DiscProjectSettingsShot(f, run); }},
   };
 }
