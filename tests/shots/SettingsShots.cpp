@@ -149,7 +149,8 @@ std::vector<Shot> SettingsShotTable() {
        [](ShotFixture& f, ShotRun& run) { ProgramSettingsShot(f, run, 0x02000000); }},
       {"new-disc-project", "New disc project settings: name, photo display time, 16:9 and the disc type",
        [](ShotFixture& f, ShotRun& run) { NewDiscProjectShot(f, run); }},
-      {"disc-project-settings", "Disc project settings: the disc project's name, 16:9, resetting the modifications of an open HD movie",
+      {"disc-project-settings",
+       "Disc project settings: the disc project's name, 16:9, resetting the modifications of an open HD movie",
        [](ShotFixture& f, ShotRun& run) { DiscProjectSettingsShot(f, run); }},
   };
 }
