@@ -25,12 +25,13 @@ void AboutShot(ShotFixture& f, ShotRun& run) {
 std::vector<Shot> AppShotTable() {
   return {
       {"app-splash", "Splash window during the start-up step \"Initializing Base...\"",
+       [](ShotFixture& f, ShotRun& run) { SplashShot(f, run, "Initializing Base...", ""); }},
+      {"app-splash-long", "Splash window during a start-up step far longer than its line, clipped at its end",
        [](ShotFixture& f, ShotRun& run) {
-         SplashShot(f, run, "Initializing Base...", "");
          SplashShot(f, run,
                     "Registering additional COM objects... and a step text far longer than the line it is drawn "
                     "on, clipped at its end",
-                    "-long");
+                    "");
        }},
       {"app-about", "About box", AboutShot},
   };
