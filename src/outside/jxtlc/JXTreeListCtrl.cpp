@@ -543,7 +543,10 @@ int JXTreeListCtrl::MaxScrollY() {
   if (Tiled()) return beyond;
   // Rows scroll by whole rows: at the end the top row still starts at a row's
   // top, and what is left over of the list's height stays below the last row.
-  return *std::lower_bound(m_rowTop.begin(), m_rowTop.end(), beyond);
+  // A list with no height yet (smaller than its header) reaches past the last
+  // row: it scrolls as far as that.
+  const auto row = std::lower_bound(m_rowTop.begin(), m_rowTop.end(), beyond);
+  return row == m_rowTop.end() ? beyond : *row;
 }
 
 int JXTreeListCtrl::RowTopAtOrAbove(int y) {

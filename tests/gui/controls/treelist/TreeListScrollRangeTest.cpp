@@ -179,6 +179,29 @@ TEST_F(TreeListTest, AListScrolledToItsEndShowsItsTopRowWholeAndTheRestBelowTheL
   }
 }
 
+// A list squeezed to no height of its own (its box smaller than its header)
+// scrolls to its end without a row to stop at: as far as its rows reach past
+// the height it has.
+TEST_F(TreeListTest, AListWithNoHeightOfItsOwnScrollsToItsEndWithoutARowToStopAt) {
+  CJX_JXTLCView& v = MakeBox();
+  v.SetViewMode(0);
+  auto& control = *dynamic_cast<JXTreeListCtrl*>(v.GetControl());
+  // The skin's list part ends above where it starts, as a box smaller than
+  // its header leaves it.
+  const RECT whole{0, 0, 300, 40};
+  const RECT squeezed{0, 30, 300, 10};
+  control.SetPartRect(JXTLP_WHOLE, &whole);
+  control.SetPartRect(JXTLP_LISTAREA, &squeezed);
+  JxPumpMessages();
+  const int height = ListHeight(control);
+  ASSERT_LT(height, 0);
+  AddRoots(5);
+  JxPumpMessages();
+  control.ScrollTo(0, 100000);
+  EXPECT_EQ(control.GetScrollY(), 5 * 17 - height);
+  box.reset();
+}
+
 // A list re-skinned from a skin file's own bar templates steps as the view's
 // own bars do: the right arrow moves a wide list sideways by the list's step,
 // the down arrow by a row.
