@@ -486,11 +486,14 @@ HRESULT FetchMediaFrame(BITMAPINFOHEADER** out, const MediaFrameRequest* request
   } else if (!(request->mfr_Flags & MFR_READ_MISSING)) {
     // Queued for this mode: an engine read of the frame brings no thumbnail.
     const DWORD readMode = static_cast<DWORD>(request->mfr_ReadMode);
-    CThumbReaderParams thumbnail(reader, request->mfr_Position, readMode, request->mfr_ReadFlag);
-    CVideoEngineReaderParams engine(reader, request->mfr_Position, readMode, request->mfr_ReadFlag);
-    const bool queued = GetCacheThread().IsJobQueued(request->mfr_Mode == MEDIA_FRAME_ENGINE
-                                                         ? static_cast<const CReaderParams*>(&engine)
-                                                         : &thumbnail);
+    bool queued = false;
+    if (request->mfr_Mode == MEDIA_FRAME_ENGINE) {
+      CVideoEngineReaderParams probe(reader, request->mfr_Position, readMode, request->mfr_ReadFlag);
+      queued = GetCacheThread().IsJobQueued(&probe);
+    } else {
+      CThumbReaderParams probe(reader, request->mfr_Position, readMode, request->mfr_ReadFlag);
+      queued = GetCacheThread().IsJobQueued(&probe);
+    }
     return queued ? JX_S_JOB_ALREADY_QUEUED : miss;
   }
   const bool threaded = request->mfr_Mode == MEDIA_FRAME_THUMBNAIL ? IsThreadedRefreshEnabled(THREADED_THUMBNAILS)
