@@ -113,7 +113,7 @@ void WritePreviews(const std::filesystem::path& icons) {
 }
 
 // Effect templates made from objects of a movie of their own: a warm tint,
-// and a frame whose title lies over the first second.
+// and a frame whose title "Stars" lies over the first second.
 void WriteTemplates(ShotFixture& f, const std::filesystem::path& folder, ProjektInfo* media) {
   ProjektInfo* maker = f.FreshMovie(2);
   maker->pi_Periods = 48000;
@@ -128,6 +128,9 @@ void WriteTemplates(ShotFixture& f, const std::filesystem::path& folder, Projekt
   SetEffectSliderValue(framed, RFX_CONTRAST, 70);
   PlayListEntry* star = f.ObjectOn(maker, 1, 4 * 48000, 5 * 48000, f.Source(MEDIA_KIND_TITLE, 48000));
   CreateTitleRecord(star);
+  HWND edit = GetMainTitleRichEdit();
+  ::SetWindowText(edit, "Stars");
+  SaveRichEditToTitle(star, edit);
   WriteObjectsAsTemplate(maker, {framed, star}, (folder / "star.cfx").c_str(), true);
 }
 
@@ -228,6 +231,9 @@ void EditorShot(ShotFixture& f, ShotRun& run, int page, Extra extra = Extra::Non
     for (int k = 0; k < 3; ++k)
       if (CWnd* button = editor->GetDlgItem(4600 + k); button && editor->m_fun.tabs[0][k].name == "Star frame")
         editor->SendMessage(WM_COMMAND, MAKEWPARAM(4600 + k, BN_CLICKED), 0);
+    // Laying a decoration leaves the title line as it was; the user comes
+    // back to the clip, and the line shows the text of the frame's title.
+    editor->SetTarget(f.movie, o);
   } else if (extra == Extra::Decorations) {
     // The program's decorations on their tab, the gold frame laid over the object.
     editor->SendMessage(WM_COMMAND, MAKEWPARAM(4585, BN_CLICKED), 0);
@@ -312,7 +318,7 @@ std::vector<Shot> EasyFxShotTable() {
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::OneClick); }},
       {"easyfx-lighten-edges", "Easy effects, optimisation: the program's one-click template \"Lighten edges\" applied, its button checked",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 3, Extra::LightenEdges); }},
-      {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip",
+      {"easyfx-decorate-content", "Easy effects, decoration: a content folder of three and the online catalogue, the star frame laid over the clip and the clip chosen again: the title line holds the frame's title \"Stars\"",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::Content); }},
       {"easyfx-decorate-empty-tab", "Easy effects, decoration: the third tab button, which no content folder stands behind, pressed: an empty page",
        [](ShotFixture& f, ShotRun& run) { EditorShot(f, run, 4, Extra::EmptyTab); }},

@@ -335,6 +335,34 @@ TEST_F(EasyFxFunApplyTest, ADecorationHangsOnTheObjectUntilReset) {
   EXPECT_FALSE(Enabled(editor, 4588));
 }
 
+// The title a decoration lays over the object brings the template's text.
+// Laying it leaves the title line as it was (only a fun title sets the line);
+// once the editor comes to the object again, the line shows that text.
+TEST_F(EasyFxFunApplyTest, TheTitleLineShowsTheTextOfADecorationsTitle) {
+  ProjektInfo* maker = NewMovie(2);
+  maker->pi_Periods = kRate;
+  PlayListEntry* framed = AddVideo(Track(maker, 0), 0, Samples(3.0), media_);
+  PlayListEntry* star = AddVideo(Track(maker, 1), 0, Samples(1.0), nullptr, VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(star), 1);
+  SetText(star, "Stars");
+  const std::string file = (folder_ / "stars.cfx").string();
+  ASSERT_TRUE(WriteObjectsAsTemplate(maker, {framed, star}, file.c_str(), true));
+  PlayListEntry* next = AddVideo(Track(movie_, 0), Samples(3.0), Samples(6.0), media_);
+  CEasyFxDialog* editor = OpenWith(file);
+  ASSERT_NE(editor, nullptr);
+  Click(editor, 4600);
+  ASSERT_TRUE(HasDecoration(video_));
+  KeepMedia();
+  ASSERT_NE(editor->GetTitleOverObject(), nullptr);
+  EXPECT_TRUE(Enabled(editor, 4440)) << "a title lies over the object";
+  EXPECT_EQ(TextOf(editor, 4438), "");
+  Click(editor, 4449);
+  ASSERT_EQ(editor->m_pObject, next);
+  Click(editor, 4448);
+  ASSERT_EQ(editor->m_pObject, video_);
+  EXPECT_EQ(TextOf(editor, 4438), "Stars");
+}
+
 // A decoration goes into the movie file with its object: opened again, the
 // object still has it (its file, its objects, the effects from before it),
 // so that Reset takes it off; a damaged record costs only the record.
