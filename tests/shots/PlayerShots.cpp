@@ -18,6 +18,7 @@
 #include "gui/legacy/TW_UniButton.h"
 #include "gui/legacy/LegacyControlServices.h"
 #include "platform/mfc/Dc.h"
+#include "platform/win/Folders.h"
 #include "video/bitmaps/dib/CDIB.h"
 
 #include <memory>
@@ -226,12 +227,16 @@ void OlderControlsShot(ShotFixture& f, ShotRun& run) {
     bitDown->SetChecked(true);
     keep.push_back(std::move(bit));
     keep.push_back(std::move(bitDown));
+    // The flat buttons as the program uses them: a transport sign in the
+    // middle, one raised and one pressed.
     COwnerDrawnButton& flat = Place<COwnerDrawnButton>(keep, &stage, RECT{254, 90, 290, 124}, 182);
     flat.ModifyStyle(0, BS_OWNERDRAW);
-    flat.SetOptions(ODB_RELIEF);
+    flat.SetOptions(ODB_RELIEF | ODB_ICON);
+    flat.SetIcon(static_cast<HICON>(::LoadImage(JxProgramInstance(), MAKEINTRESOURCE(999), IMAGE_ICON, 16, 16, 0)));
     COwnerDrawnButton& flatDown = Place<COwnerDrawnButton>(keep, &stage, RECT{300, 90, 336, 124}, 183);
     flatDown.ModifyStyle(0, BS_OWNERDRAW);
-    flatDown.SetOptions(ODB_RELIEF);
+    flatDown.SetOptions(ODB_RELIEF | ODB_ICON);
+    flatDown.SetIcon(static_cast<HICON>(::LoadImage(JxProgramInstance(), MAKEINTRESOURCE(994), IMAGE_ICON, 16, 16, 0)));
     flatDown.SetFrameState(ODB_FRAME_PRESSED);
     for (auto& w : keep) w->Invalidate();
     run.Grab(stage.m_hWnd);
