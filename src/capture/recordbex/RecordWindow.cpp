@@ -417,6 +417,15 @@ void Rec::OnRecord() {
   StartRecordingNow();
 }
 
+void Rec::ClosePlayUnits() {
+  // Closing the devices under a running playback would leave it believing
+  // it plays: its returned buffers go back to the device, which then cannot
+  // close. The transport, the play cursor and whoever follows the playback
+  // see it stop.
+  if (playback::IsPlaying(nullptr)) StopPlayback(1);
+  CloseAllPlayUnits();
+}
+
 void Rec::StartArmedRecording() {
   if (!SyncArmed || IsRecording) return;
   StartRecordingNow();
@@ -432,7 +441,7 @@ void Rec::StartRecordingNow() {
   m_nPlayPositionAtStart = 0;
   m_bDuringPlayback = playback::IsPlaying(nullptr) && PlayWhileRecord != 0;
   if (m_bDuringPlayback) m_nPlayPositionAtStart = GetPlayPosition(GetCurrentProject());
-  else CloseAllPlayUnits();
+  else ClosePlayUnits();
   if (IsMonitoring) {
     IsMonitoring = false;
     StopAIU(unit);

@@ -154,6 +154,9 @@ class Rec : public CJXPirv_BeautyDialog, public RecordWindowOps {
   bool m_bTakeFinished = false;
   // The recording start after the overwrite question and the sync arming.
   void StartRecordingNow();
+  // Closes every play unit for the input device; a playback still running
+  // on them stops first as Stop stops it.
+  void ClosePlayUnits();
   // 313 the record file's path (".WAV" for HD), 310 the movie's.
   void UpdatePathDisplays();
   void ShowMoviePath();

@@ -40,6 +40,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ProgramSettings.h"
+#include "core/settings/SettingsStore.h"
 #include "core/system/Requesters.h"
 #include "model/insert/ImportMedia.h"
 #include "model/records/Lookups.h"
@@ -798,6 +799,89 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   StopPlayback(0);
   EXPECT_FALSE(PlaybackIsPlaying.load());
   PlaybackServiceSlot().Exchange(saved);
+}
+
+// With "PlayWhileRecord" off in the settings file, Record pressed while the
+// movie plays stops the playback as Stop does: the transport says stopped,
+// the play cursor goes, whoever follows the playback hears that it stopped,
+// and the device plays nothing more. The take is recorded and kept, and the
+// next Play plays the movie again.
+TEST_F(RecordWindowTest, WithoutPlayWhileRecordRecordStopsTheRunningPlaybackAsStopDoes) {
+  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
+  struct Restore {
+    SettingsSnapshot settings{ProgramSettings, InitialSettings};
+    PlaybackServices playback;
+    ~Restore() {
+      ProgramSettings = settings.settings;
+      InitialSettings = settings.initial;
+      PlayWhileRecord = 1;
+      PlaybackServiceSlot().Exchange(playback);
+    }
+  } restore{.playback = saved};
+  jxtest::WriteFileText(jxtest::HomeDir() / kProgramIniName, "[Special]\nPlayWhileRecord=0\n");
+  {
+    CProgramSettingsStore store;
+    LOGFONT font{};
+    store.ReadSettings("Font", &font);
+  }
+  ASSERT_EQ(0, PlayWhileRecord);
+  ProgramSettings.RecordDevice = 0;
+  ProgramSettings.RecordBufferFrames = 4096;
+  InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
+  PlaybackForRecording playback(movie_);
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  std::vector<int32_t> heard;
+  events::Subscription listener = events::OnPlaybackEvent().Subscribe([&](const PlaybackEvent& e) {
+    if (e.project == movie_) heard.push_back(e.event);
+  });
+  StartPlaybackFrom(movie_, 2 * 44100);
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  ASSERT_EQ(1, PlaybackToggleState.load());
+  const uint64_t started = JxVirtualAudio::PulledBytes();
+  JxVirtualAudio::Advance(300);
+  JxPumpMessages();
+  ASSERT_GT(JxVirtualAudio::PulledBytes(), started) << "the movie plays";
+  heard.clear();
+
+  ASSERT_TRUE(Key('N'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
+  EXPECT_FALSE(PlaybackIsPlaying.load()) << "the movie still plays while it is recorded into";
+  EXPECT_EQ(0, PlaybackToggleState.load()) << "the transport shows playing";
+  EXPECT_EQ(-1, PlayUnits[0].pu_PlayPosition) << "the play cursor stays";
+  EXPECT_EQ(PU_STATE_IDLE, PlayUnits[0].pu_State.load());
+  EXPECT_EQ(std::vector<int32_t>{PLAYBACK_EVENT_STOPPED}, heard);
+  const uint64_t pulled = JxVirtualAudio::PulledBytes();
+  JxVirtualAudio::Advance(300);
+  JxPumpMessages();
+  EXPECT_EQ(pulled, JxVirtualAudio::PulledBytes()) << "the device plays on";
+  ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 4 * 4096; },
+                                [] { JxPumpMessages(); }));
+  requesters_.QueueAnswer(1);
+  ASSERT_TRUE(Key('S'));
+  ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
+  JxPumpMessages();
+  ASSERT_EQ(1u, requesters_.Shown().size()) << requesters_.Shown().front().text;
+  EXPECT_EQ(RequesterKind::ThreeChoices, requesters_.Shown()[0].kind) << "a take recorded without playback";
+  PlayListEntry* take = FirstObject(SecondTrack());
+  ASSERT_TRUE(take) << "the take is kept on the movie";
+  EXPECT_GE(take->ple_EndZeit - take->ple_StartZeit, 4 * 4096);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+
+  heard.clear();
+  TogglePlayback(movie_);
+  ASSERT_TRUE(PlaybackIsPlaying.load()) << "Play after the recording";
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(PLAYBACK_EVENT_STARTING, heard.front());
+  EXPECT_EQ(PLAYBACK_EVENT_PLAYING, heard.back());
+  const uint64_t before = JxVirtualAudio::PulledBytes();
+  JxVirtualAudio::Advance(300);
+  JxPumpMessages();
+  EXPECT_GT(JxVirtualAudio::PulledBytes(), before) << "the device plays";
+  TogglePlayback(movie_);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+  listener.Reset();
 }
 
 }  // namespace
