@@ -409,7 +409,7 @@ void Rec::OnRecord() {
     SyncFlags &= ~SYNC_VALUE;
     unit->aiu_FramesSinceStart = 0;
     SyncArmed = true;
-    CloseAllPlayUnits();
+    ClosePlayUnits();
     m_WaitingForSync = true;
     UpdateRecordDisplays();
     return;
@@ -1174,7 +1174,7 @@ BOOL Rec::OnCommand(WPARAM wParam, LPARAM lParam) {
         toggle(0x4000u);
         return TRUE;
       case kMonitorToggleId:
-        if (!IsRecording && !IsMonitoring) CloseAllPlayUnits();
+        if (!IsRecording && !IsMonitoring) ClosePlayUnits();
         OnMonitor();
         CheckDlgButton(kMonitorToggleId, IsMonitoring ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;

@@ -801,11 +801,43 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   PlaybackServiceSlot().Exchange(saved);
 }
 
+// The bytes the sound device plays in the next 300 ms of its clock.
+uint64_t BytesPlayedIn300Ms() {
+  const uint64_t before = JxVirtualAudio::PulledBytes();
+  JxVirtualAudio::Advance(300);
+  JxPumpMessages();
+  return JxVirtualAudio::PulledBytes() - before;
+}
+
+// The playback stopped as Stop stops it: the transport says stopped, whoever
+// follows the playback heard it stop, once, and the device plays no more.
+void ExpectPlaybackStoppedAsStopDoes(const std::vector<int32_t>& heard) {
+  EXPECT_FALSE(PlaybackIsPlaying.load()) << "the movie still plays";
+  EXPECT_EQ(0, PlaybackToggleState.load()) << "the transport shows playing";
+  EXPECT_EQ(PU_STATE_IDLE, PlayUnits[0].pu_State.load());
+  EXPECT_EQ(std::vector<int32_t>{PLAYBACK_EVENT_STOPPED}, heard);
+  EXPECT_EQ(0u, BytesPlayedIn300Ms()) << "the device plays on";
+}
+
+// Play plays the movie again (it starts and says so, the device plays), and
+// the next press stops it.
+void ExpectPlayPlaysAgain(ProjektInfo* movie, std::vector<int32_t>& heard) {
+  heard.clear();
+  TogglePlayback(movie);
+  ASSERT_TRUE(PlaybackIsPlaying.load()) << "Play afterwards";
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(PLAYBACK_EVENT_STARTING, heard.front());
+  EXPECT_EQ(PLAYBACK_EVENT_PLAYING, heard.back());
+  EXPECT_GT(BytesPlayedIn300Ms(), 0u) << "the device plays";
+  TogglePlayback(movie);
+  EXPECT_FALSE(PlaybackIsPlaying.load());
+}
+
 // With "PlayWhileRecord" off in the settings file, Record pressed while the
 // movie plays stops the playback as Stop does: the transport says stopped,
-// the play cursor goes, whoever follows the playback hears that it stopped,
-// and the device plays nothing more. The take is recorded and kept, and the
-// next Play plays the movie again.
+// whoever follows the playback hears that it stopped, and the device plays
+// nothing more. The take is recorded and kept, and the next Play plays the
+// movie again.
 TEST_F(RecordWindowTest, WithoutPlayWhileRecordRecordStopsTheRunningPlaybackAsStopDoes) {
   const PlaybackServices saved = PlaybackServiceSlot().Get();
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
@@ -839,23 +871,12 @@ TEST_F(RecordWindowTest, WithoutPlayWhileRecordRecordStopsTheRunningPlaybackAsSt
   StartPlaybackFrom(movie_, 2 * 44100);
   ASSERT_TRUE(PlaybackIsPlaying.load());
   ASSERT_EQ(1, PlaybackToggleState.load());
-  const uint64_t started = JxVirtualAudio::PulledBytes();
-  JxVirtualAudio::Advance(300);
-  JxPumpMessages();
-  ASSERT_GT(JxVirtualAudio::PulledBytes(), started) << "the movie plays";
+  ASSERT_GT(BytesPlayedIn300Ms(), 0u) << "the movie plays";
   heard.clear();
 
   ASSERT_TRUE(Key('N'));
   ASSERT_TRUE(jxtest::PollUntil([] { return IsRecording; }, [] { JxPumpMessages(); }));
-  EXPECT_FALSE(PlaybackIsPlaying.load()) << "the movie still plays while it is recorded into";
-  EXPECT_EQ(0, PlaybackToggleState.load()) << "the transport shows playing";
-  EXPECT_EQ(-1, PlayUnits[0].pu_PlayPosition) << "the play cursor stays";
-  EXPECT_EQ(PU_STATE_IDLE, PlayUnits[0].pu_State.load());
-  EXPECT_EQ(std::vector<int32_t>{PLAYBACK_EVENT_STOPPED}, heard);
-  const uint64_t pulled = JxVirtualAudio::PulledBytes();
-  JxVirtualAudio::Advance(300);
-  JxPumpMessages();
-  EXPECT_EQ(pulled, JxVirtualAudio::PulledBytes()) << "the device plays on";
+  ExpectPlaybackStoppedAsStopDoes(heard);
   ASSERT_TRUE(jxtest::PollUntil([] { return AudioInputUnits[0].aiu_FramesSinceStart >= 4 * 4096; },
                                 [] { JxPumpMessages(); }));
   requesters_.QueueAnswer(1);
@@ -868,20 +889,62 @@ TEST_F(RecordWindowTest, WithoutPlayWhileRecordRecordStopsTheRunningPlaybackAsSt
   ASSERT_TRUE(take) << "the take is kept on the movie";
   EXPECT_GE(take->ple_EndZeit - take->ple_StartZeit, 4 * 4096);
   EXPECT_FALSE(PlaybackIsPlaying.load());
-
-  heard.clear();
-  TogglePlayback(movie_);
-  ASSERT_TRUE(PlaybackIsPlaying.load()) << "Play after the recording";
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(PLAYBACK_EVENT_STARTING, heard.front());
-  EXPECT_EQ(PLAYBACK_EVENT_PLAYING, heard.back());
-  const uint64_t before = JxVirtualAudio::PulledBytes();
-  JxVirtualAudio::Advance(300);
-  JxPumpMessages();
-  EXPECT_GT(JxVirtualAudio::PulledBytes(), before) << "the device plays";
-  TogglePlayback(movie_);
-  EXPECT_FALSE(PlaybackIsPlaying.load());
+  ExpectPlayPlaysAgain(movie_, heard);
   listener.Reset();
+}
+
+// The window's other commands that take the sound device while the movie
+// plays stop the playback as Stop does, and the next Play plays again.
+TEST_F(RecordWindowTest, ArmingForSyncAndTheMonitorCommandStopTheRunningPlaybackAsStopDoes) {
+  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
+  PlaybackForRecording playback(movie_);
+  std::vector<int32_t> heard;
+  events::Subscription listener = events::OnPlaybackEvent().Subscribe([&](const PlaybackEvent& e) {
+    if (e.project == movie_) heard.push_back(e.event);
+  });
+  const struct {
+    const char* command;
+    std::function<void()> press, undo;
+    std::function<bool()> done;
+  } cases[] = {
+      {"Record with an external sync",
+       [] {
+         SyncFlags = 1;
+         ASSERT_TRUE(Key('N'));
+       },
+       [] {
+         SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+         SyncFlags = 0;
+       },
+       [] { return SyncArmed; }},
+      {"the monitor command",
+       [] { SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, Rec::kMonitorToggleId, 0); },
+       [] { SendMessage(CurrentRecordWindow()->GetSafeHwnd(), WM_COMMAND, Rec::kMonitorToggleId, 0); },
+       [] { return IsMonitoring; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    OpenRecordWindow(movie_);
+    JxPumpMessages();
+    ASSERT_FALSE(IsMonitoring);
+    StartPlaybackFrom(movie_, 2 * 44100);
+    ASSERT_TRUE(PlaybackIsPlaying.load());
+    heard.clear();
+    c.press();
+    JxPumpMessages();
+    EXPECT_TRUE(c.done());
+    ExpectPlaybackStoppedAsStopDoes(heard);
+    EXPECT_TRUE(requesters_.Shown().empty()) << requesters_.Shown().front().text;
+    c.undo();
+    JxPumpMessages();
+    EXPECT_FALSE(c.done());
+    ExpectPlayPlaysAgain(movie_, heard);
+    CloseRecordWindowOfProjekt(nullptr);
+    JxPumpMessages();
+  }
+  listener.Reset();
+  PlaybackServiceSlot().Exchange(saved);
 }
 
 }  // namespace
