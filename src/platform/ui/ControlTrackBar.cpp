@@ -107,8 +107,16 @@ void Paint(HWND h, TrackBarState* st) {
   GetClientRect(h, &r);
   FillRect(dc, &r, AskCtlColor(h, dc, WM_CTLCOLORSTATIC));
   RECT channel = ChannelRect(h);
-  DrawEdge(dc, &channel, EDGE_SUNKEN, BF_RECT);
   RECT thumb = ThumbRect(h, st);
+  if (!IsWindowEnabled(h)) {
+    // Disabled: flat and dimmed, the channel outlined in the shadow and the
+    // thumb in the grey of disabled text, with no edge that looks grabbable.
+    FrameRect(dc, &channel, GetSysColorBrush(COLOR_BTNSHADOW));
+    FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &thumb, GetSysColorBrush(COLOR_GRAYTEXT));
+    return;
+  }
+  DrawEdge(dc, &channel, EDGE_SUNKEN, BF_RECT);
   FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
   DrawEdge(dc, &thumb, st->dragging ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }

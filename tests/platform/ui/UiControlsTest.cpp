@@ -7,6 +7,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ScrollBarControl.h"
+#include "platform/ui/TrackBarControl.h"
 #include "platform/ui/UiTest.h"
 #include "UiTestWindows.h"
 
@@ -83,6 +84,18 @@ class UiControls : public UiTest {
     DWORD a = 0, b = 0;
     SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
     return {a, b};
+  }
+  // A dark scheme as the program's skin gives, over `base`.
+  static SystemColourTable DarkScheme(SystemColourTable base) {
+    base.colours[COLOR_WINDOW] = RGB(28, 32, 40);
+    base.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
+    base.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
+    base.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
+    base.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
+    base.colours[COLOR_3DDKSHADOW] = RGB(10, 12, 16);
+    base.colours[COLOR_3DLIGHT] = RGB(78, 84, 98);
+    base.colours[COLOR_GRAYTEXT] = RGB(128, 130, 136);
+    return base;
   }
   // Pixels of `color` in the client area of h, within `area` when given.
   static int CountColor(HWND h, COLORREF color, RECT area = RECT{0, 0, 0, 0}) {
@@ -325,15 +338,7 @@ TEST_F(UiControls, AutoRadioButtonsCheckOnlyOneInTheirGroup) {
 // window colour; no light disc.
 TEST_F(UiControls, ARadioButtonsRingIsSunkInTheSchemesColoursAsTheCheckBoxIs) {
   const SystemColourTable before = CurrentSystemColours();
-  SystemColourTable dark = before;
-  dark.colours[COLOR_WINDOW] = RGB(28, 32, 40);
-  dark.colours[COLOR_WINDOWTEXT] = RGB(224, 228, 236);
-  dark.colours[COLOR_BTNFACE] = RGB(40, 44, 54);
-  dark.colours[COLOR_BTNSHADOW] = RGB(22, 24, 30);
-  dark.colours[COLOR_BTNHIGHLIGHT] = RGB(104, 112, 128);
-  dark.colours[COLOR_3DDKSHADOW] = RGB(10, 12, 16);
-  dark.colours[COLOR_3DLIGHT] = RGB(78, 84, 98);
-  SetSystemColours(dark);
+  SetSystemColours(DarkScheme(before));
   HWND radio = Make(WC_BUTTON, BS_RADIOBUTTON, "Direct editing", RECT{10, 10, 150, 27}, 90);
   HWND check = Make(WC_BUTTON, BS_CHECKBOX, "Keep", RECT{10, 40, 150, 57}, 91);
   InvalidateRect(radio, nullptr, TRUE);
@@ -818,6 +823,66 @@ TEST_F(UiControls, AScrollBarsTrackIsInTheScrollBarColourUnlessItsParentGivesOne
     DestroyWindow(bar);
   }
   DeleteObject(red);
+  SetSystemColours(before);
+}
+
+// ---------------------------------------------------------------- Track bar
+
+// Under the skin's colours an enabled track bar's thumb is a raised grip on
+// a sunken channel; disabled, both are flat and dimmed (the thumb outlined in
+// the grey text colour, the channel in the shadow), with none of the edges'
+// lights, until it is enabled again.
+TEST_F(UiControls, ADisabledTrackBarDrawsAFlatDimmedThumbAndChannel) {
+  const SystemColourTable before = CurrentSystemColours();
+  SetSystemColours(DarkScheme(before));
+  HWND bar = Make(TRACKBAR_CLASS, TBS_HORZ, "", RECT{10, 10, 190, 33}, 150);
+  SendMessage(bar, TBM_SETRANGEMAX, FALSE, 200);
+  SendMessage(bar, TBM_SETPOS, TRUE, 50);
+  JxPumpMessages();
+  RECT thumb{}, channel{};
+  SendMessage(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  SendMessage(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  ASSERT_GT(thumb.right - thumb.left, 4);
+  ASSERT_GT(thumb.bottom - thumb.top, 4);
+  // The channel beside the thumb, away from it.
+  const RECT track{thumb.right + 4, channel.top, channel.right, channel.bottom};
+  const int thumbOutline = 2 * (thumb.right - thumb.left) + 2 * (thumb.bottom - thumb.top) - 4;
+  const int trackWidth = track.right - track.left;
+  struct Step {
+    const char* name;
+    BOOL enable;
+  };
+  const Step steps[] = {{"enabled", TRUE}, {"disabled", FALSE}, {"enabled again", TRUE}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    EnableWindow(bar, s.enable);  // repaints by itself
+    JxPumpMessages();
+    const COLORREF lights[] = {RGB(104, 112, 128), RGB(78, 84, 98), RGB(10, 12, 16)};
+    if (s.enable) {
+      // The raised thumb: its outer edge light over the upper left, darkest
+      // over the lower right; the sunken channel's foot in the light.
+      EXPECT_EQ(CountColor(bar, RGB(78, 84, 98), RECT{thumb.left, thumb.top, thumb.right - 1, thumb.top + 1}),
+                thumb.right - thumb.left - 1);
+      EXPECT_EQ(CountColor(bar, RGB(10, 12, 16), RECT{thumb.left, thumb.bottom - 1, thumb.right, thumb.bottom}),
+                thumb.right - thumb.left);
+      EXPECT_EQ(CountColor(bar, RGB(104, 112, 128), RECT{track.left, track.bottom - 1, track.right, track.bottom}),
+                trackWidth);
+      EXPECT_EQ(CountColor(bar, RGB(128, 130, 136), thumb), 0);
+    } else {
+      EXPECT_EQ(CountColor(bar, RGB(128, 130, 136), thumb), thumbOutline) << "the thumb outlined in grey";
+      EXPECT_EQ(CountColor(bar, RGB(40, 44, 54), thumb),
+                (thumb.right - thumb.left - 2) * (thumb.bottom - thumb.top - 2))
+          << "inside, the face colour";
+      EXPECT_EQ(CountColor(bar, RGB(22, 24, 30), RECT{track.left, track.top, track.right, track.top + 1}), trackWidth);
+      EXPECT_EQ(CountColor(bar, RGB(22, 24, 30), RECT{track.left, track.bottom - 1, track.right, track.bottom}),
+                trackWidth);
+      for (COLORREF light : lights) {
+        EXPECT_EQ(CountColor(bar, light, thumb), 0) << "no edge of a grip";
+        EXPECT_EQ(CountColor(bar, light, track), 0) << "no edge of a groove";
+      }
+    }
+  }
+  DestroyWindow(bar);
   SetSystemColours(before);
 }
 
