@@ -89,6 +89,8 @@ void Fill(HWND dialog, Page* page) {
     if (row.info.flags & (JxDeviceControl_ReadOnly | JxDeviceControl_Busy)) {
       EnableWindow(field, FALSE);
       EnableWindow(GetDlgItem(dialog, kDeviceControlsName + index), FALSE);
+      // A slider's number greys with it.
+      if (HWND number = GetDlgItem(dialog, kDeviceControlsValue + index)) EnableWindow(number, FALSE);
     }
   }
 }

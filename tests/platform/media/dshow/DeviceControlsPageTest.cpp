@@ -159,6 +159,40 @@ TEST_F(DeviceControlsPage, EachControlHasARowWithWhatTheDeviceHoldsNow) {
   EXPECT_TRUE(controls.sets.empty());
 }
 
+// A control that cannot be set now greys its whole row: the name, the
+// slider and the number beside it; a settable one keeps all three enabled.
+TEST_F(DeviceControlsPage, AControlThatCannotBeSetGreysItsNameSliderAndValue) {
+  struct Case {
+    const char* name;
+    DWORD flags;
+    BOOL enabled;
+  };
+  const Case cases[] = {{"read-only", JxDeviceControl_ReadOnly, FALSE},
+                        {"busy", JxDeviceControl_Busy, FALSE},
+                        {"settable", 0, TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeControls controls;
+    controls.infos[3].flags = c.flags;  // the exposure slider's row
+    BOOL name = -1, field = -1, value = -1, otherValue = -1;
+    std::string number;
+    jxtest::ModalSteps::Arm({[&](HWND d) {
+                               name = IsWindowEnabled(GetDlgItem(d, kDeviceControlsName + 3));
+                               field = IsWindowEnabled(GetDlgItem(d, kDeviceControlsField + 3));
+                               value = IsWindowEnabled(GetDlgItem(d, kDeviceControlsValue + 3));
+                               number = Text(d, kDeviceControlsValue + 3);
+                               otherValue = IsWindowEnabled(GetDlgItem(d, kDeviceControlsValue));
+                             },
+                             [](HWND) { Key(VK_ESCAPE); }});
+    EXPECT_EQ(JxShowDeviceControlsPage(owner_, 10, 10, "Camera", &controls), S_FALSE);
+    EXPECT_EQ(name, c.enabled);
+    EXPECT_EQ(field, c.enabled);
+    EXPECT_EQ(value, c.enabled);
+    EXPECT_EQ(number, "250") << "still shows what the device holds";
+    EXPECT_TRUE(otherValue) << "the brightness row stays as it is";
+  }
+}
+
 TEST_F(DeviceControlsPage, ChangesReachTheDeviceAtOnceAndCancelSetsThemBack) {
   FakeControls controls;
   std::vector<std::pair<LONG, LONG>> whileOpen;
