@@ -16,6 +16,7 @@
 #include "app/mdi/CBexMDIChildLayoutWnd.h"
 #include "app/services/InstallServices.h"
 #include "arranger/view/CBex4View.h"
+#include "audio/playback/PlayUnitOps.h"
 #include "model/services/NewMovies.h"
 #include "core/memory/ProgramBase.h"
 #include "core/memory/TypedMemory.h"
@@ -107,6 +108,7 @@ class MonitorScene {
     savedReader_ = SetVideoFrameReader(GeneratedFrame);
     savedOutputType_ = GetVideoOutputType();
     savedTransport_ = MonitorTransportServiceSlot().Get();
+    savedCurrent_ = GetCurrentProject();
     InstallServices(kMainFrameServices | kMonitorServices);
     frame_ = new CMainFrame;
     if (frame_->LoadFrame(IDR_MAINFRAME, WS_SYSMENU | WS_MINIMIZEBOX)) {
@@ -166,6 +168,11 @@ class MonitorScene {
     }
     g_active = f.movie;
     ShellServiceSlot().Update([](ShellServices& s) { s.getActiveProjekt = [] { return g_active; }; });
+    // The shown movie is the current project as well, as the program makes
+    // the active window's movie: the scene's new movie took that place when
+    // its window opened, and the graph kinds show the current project's
+    // frame before the active one's.
+    SetCurrentProject(f.movie);
     SetVideoOutputType(kind);
     CreateMainVideoMonitor(frame_ ? static_cast<CWnd*>(frame_) : &f.owner, true);
     if (CGraphics* monitor = GetVideoMonitor()) {
@@ -190,6 +197,9 @@ class MonitorScene {
     else if (savedStart_ >= 0)
       SetStartMarkerPos(movie_, savedStart_, false);
     movie_->pi_TimeFormat = savedTimeFormat_;
+    // The one before the scene, unless it is gone meanwhile.
+    ClearCurrentProject();
+    SetCurrentProject(savedCurrent_);
     MonitorTransportServiceSlot().Exchange(savedTransport_);
     SetVideoOutputServices(savedOutput_);
     SetVideoPreviewServices(savedPreview_);
@@ -211,6 +221,7 @@ class MonitorScene {
   HRESULT com_ = E_FAIL;
   LONG savedOutputType_ = 0;
   ProjektInfo* movie_ = nullptr;
+  ProjektInfo* savedCurrent_ = nullptr;
   int32_t savedTimeFormat_ = 0;
   MarkerListEntry* madeStart_ = nullptr;
   int32_t savedStart_ = -1;
