@@ -350,6 +350,8 @@ bool Rec::OpenForMonitoring() {
 bool Rec::StartMonitoring() {
   ResetMeters(4096, false);
   if (IsMonitoring || IsRecording || !ResumeMonitoring) return false;
+  // Monitoring takes the sound device from the playback.
+  ClosePlayUnits();
   if (!OpenForMonitoring()) return false;
   IsMonitoring = true;
   CheckDlgButton(kMonitorId, BST_CHECKED);

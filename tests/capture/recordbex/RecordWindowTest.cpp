@@ -1056,6 +1056,35 @@ TEST_F(RecordWindowTest, RecordingIntoAProjectOfAnotherModeOffersANewFile) {
   EXPECT_FALSE(voice->pi_Flags & PF_RECORD_TARGET);
 }
 
+// Monitoring that starts again after a new record file was chosen takes the
+// sound device: a movie playing then stops as Stop stops it, and monitoring
+// runs on.
+TEST_F(RecordWindowTest, MonitoringStartingAgainWhileTheMoviePlaysStopsThePlaybackAsStopDoes) {
+  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
+  PlaybackForRecording playback(movie_);
+  OpenRecordWindow(movie_);
+  JxPumpMessages();
+  ASSERT_TRUE(AddButton(Rec::kChooseFileId, "File..."));
+  if (!IsMonitoring) Click(Rec::kMonitorId);
+  ASSERT_TRUE(IsMonitoring);
+  std::vector<int32_t> heard;
+  events::Subscription listener = events::OnPlaybackEvent().Subscribe([&](const PlaybackEvent& e) {
+    if (e.project == movie_) heard.push_back(e.event);
+  });
+  StartPlaybackFrom(movie_, 2 * 44100);
+  ASSERT_TRUE(PlaybackIsPlaying.load());
+  ASSERT_GT(BytesPlayedIn300Ms(), 0u) << "the movie plays";
+  heard.clear();
+  JxScriptFileDialogAnswers({JxFileDialogAnswer{true, {folder_ + "/capture/Fresh.WAV"}, 0}});
+  Click(Rec::kChooseFileId);
+  EXPECT_TRUE(IsMonitoring) << "monitoring runs on with the new file";
+  ExpectPlaybackStoppedAsStopDoes(heard);
+  ExpectPlayPlaysAgain(movie_, heard);
+  listener.Reset();
+  PlaybackServiceSlot().Exchange(saved);
+}
+
 // The record file chooser of a layout with control 314: an existing wave
 // file is only taken after "Overwrite"; "Cancel" shows the chooser again.
 TEST_F(RecordWindowTest, TheRecordFileChooserAsksBeforeTakingAnExistingWaveFile) {
