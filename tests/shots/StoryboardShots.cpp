@@ -4,6 +4,7 @@
 // movie's hint; the import window; the movie selector; the new movie of the
 // started program with two clips, a photo and music dropped into it.
 #include "Shots.h"
+#include "MenuShortcuts.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include "app/application/CBex4App.h"
 #include "app/frame/MainFrameAccess.h"
+#include "app/frame/WorkScreens.h"
 #include "app/services/InstallServices.h"
 #include "arranger/input/ContextMenus.h"
 #include "arranger/storyboard/CImportWindow.h"
@@ -19,7 +21,9 @@
 #include "arranger/storyboard/CVipSelector.h"
 #include "arranger/view/CBex4View.h"
 #include "arranger/view/DrawModeTable.h"
+#include "arranger/view/ViewShellServices.h"
 #include "formats/support/ReaderFixtures.h"
+#include "gui/legacy/menu/TW_Menu.h"
 #include "gui/legacy/requester/CReq.h"
 #include "core/memory/MinList.h"
 #include "gui/controls/tooltip/CJXPirv_ToolTip.h"
@@ -307,8 +311,14 @@ void StoryboardDrawModeShot(ShotFixture& fixture, ShotRun& run) {
   JxPumpMessages();
 }
 
-// A right click on a cell: the video object menu beside it.
+// A right click on a cell: the video object menu beside it, as the edit
+// screen shows it, with the program's shortcut texts.
 void StoryboardCellMenuShot(ShotFixture& fixture, ShotRun& run) {
+  const ProgramShortcuts shortcuts;
+  // Without a main window the program answers the record screen, whose menu
+  // keeps only Cut, Copy and Paste.
+  const ViewShellServices savedView =
+      ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return int32_t{kWorkModeEdit}; }; });
   ShotMovie shot(4, 8);
   ShotBoard view(fixture, shot.movie, 640, 340);
   CWinApp app("jxstudio");
@@ -323,6 +333,12 @@ void StoryboardCellMenuShot(ShotFixture& fixture, ShotRun& run) {
     JxOnMenuIdle([&](HWND popup) {
       if (grabbed) return;
       grabbed = true;
+      TW_Menu* menu = GetOpenArrangerMenu();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_GT(menu->GetMenuItemCount(), 3) << "the edit screen's menu goes on after Paste";
+      char cut[64] = {};
+      menu->GetItemText(33485, cut, sizeof cut, MF_BYCOMMAND);
+      EXPECT_STREQ("Cu&t\tCtrl+X", cut);
       ::UpdateWindow(popup);
       run.Grab(popup);
     });
@@ -331,6 +347,7 @@ void StoryboardCellMenuShot(ShotFixture& fixture, ShotRun& run) {
     JxOnMenuIdle(nullptr);
   }
   app.m_pMainWnd = nullptr;
+  ViewShellServiceSlot().Exchange(savedView);
 }
 
 // The mouse over a placeholder cell: the movie's tip below it.
