@@ -192,11 +192,25 @@ void ClickGroupBar(CVideoTitle& editor, int barTop) {
   JxPumpMessages();
 }
 
+// The border switched on, then a click into the text after its last letter:
+// the caret there and no text selected, as the editor shows a title being
+// worked on.
 void EditorShot(ShotFixture& f, ShotRun& run) {
   RunEditorShot(f, run, 0, [](CVideoTitle& editor) {
     ClickGroupBar(editor, 26);  // the second group opens
     ClickItem(&editor, CVideoTitle::kBorderId);
     ClickItem(&editor, CVideoTitle::kMoveRightToLeftId);
+    HWND text = ::GetDlgItem(editor.m_hWnd, CVideoTitle::kRichEditId);
+    ASSERT_NE(text, nullptr);
+    const int length = ::GetWindowTextLength(text);
+    ASSERT_GT(length, 0);
+    POINTL last{};
+    ::SendMessage(text, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&last), length - 1);
+    JxClickClient(text, POINT{last.x + 30, last.y + 8});
+    JxPumpMessages();
+    CHARRANGE selection{};
+    ::SendMessage(text, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    EXPECT_EQ(selection.cpMin, selection.cpMax) << "the click leaves no text selected";
   });
 }
 
