@@ -160,7 +160,7 @@ void RichEditShot(ShotFixture& f, ShotRun& run) {
   CHARFORMAT cf{};
   cf.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE;
   cf.dwEffects = CFE_BOLD;
-  cf.crTextColor = RGB(190, 30, 30);
+  cf.crTextColor = RGB(240, 85, 75);
   cf.yHeight = 18 * 15;
   edit.SetSelectionCharFormat(cf);
   edit.SetSel(-1, 0);
