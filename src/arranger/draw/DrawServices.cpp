@@ -21,6 +21,7 @@
 #include "core/events/UiMailbox.h"
 #include "model/objects/ObjectEditServices.h"
 #include "model/records/Lookups.h"
+#include "model/records/PlaybackServices.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/ViewServices.h"
 #include "model/services/Traversal.h"
@@ -72,7 +73,13 @@ void InstallArrangerDrawServices() {
     ProjektInfo* projekt = change.project;
     switch (change.what) {
       case ProjectChange::Views: RedrawProjektViews(projekt, change.detail); break;
-      case ProjectChange::Markers: DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0); break;
+      case ProjectChange::Markers:
+        DrawMarkerInAllViews(projekt, nullptr, -1, 1, 0);
+        // The START marker is the position: an edit that moved it with the
+        // markers (the size recomputed after a delete) takes its line along.
+        // While the movie plays the line shows the play position instead.
+        if (projekt && !playback::IsPlaying(projekt)) DrawCursorInAllViews(projekt, projekt->pi_RangeInfo.ri_Left, -1);
+        break;
       case ProjectChange::EditCursor: DrawCursorInAllViews(projekt, change.to, change.from); break;
       case ProjectChange::InfoText: UpdateProjektInfoText(projekt); break;
       // Posted from a frame reader's thread, it may come after the project went.

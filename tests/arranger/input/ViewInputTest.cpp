@@ -14,6 +14,11 @@
 #include "core/memory/MinList.h"
 #include "arranger/input/ArrangerGestures.h"
 #include "model/records/Undo.h"
+#include "model/edit/SplitDelete.h"
+#include "model/services/ProjektSizeTempo.h"
+#include "model/records/Markers.h"
+#include "model/edit/BlockOperations.h"
+#include "arranger/draw/ArrangerColours.h"
 #include "platform/ui/UiTest.h"
 #include "platform/win/Registry.h"
 #include "records/Ranges.h"
@@ -253,6 +258,59 @@ TEST_F(ViewInputTest, ClickSelectsAndTheDeleteKeyRemovesTheSelection) {
   view_->SetFocus();
   JxPressKey(VK_DELETE);
   EXPECT_EQ(1, Track(movie_, 1)->si_PlayListEntries);
+}
+
+// A clip split at the position and its right part deleted: the Delete
+// command puts the position back to 0 (the START marker a new movie has goes
+// to the movie's start when the size is recomputed), and the line crosses
+// every track there and nowhere else, also not where the deleted part began.
+TEST_F(ViewInputTest, TheDeleteCommandTakesThePositionLineWithTheCursorToTheMoviesStart) {
+  movie_->pi_GridSwitch = 1;  // the ruler strip takes the click that puts the position
+  AddObject(Track(movie_, 1), 20000, 300000, picture_);  // the music under the clip
+  movie_->pi_Size = 300000;
+  // The START and END markers of a new movie, both held to the movie's ends.
+  AddRangeMarkers(movie_, 0, movie_->pi_Size);
+  for (int32_t type : {MARKER_START, MARKER_END}) FindCursorEntry(movie_, type, nullptr)->mle_Flags |= MLE_GLUED_TO_END;
+  movie_->pi_RangeInfo.ri_Left = 0;
+  movie_->pi_RangeInfo.ri_Right = movie_->pi_Size;
+  RedrawProjektViews(movie_, REDRAW_NO_MONITOR);
+  JxPumpMessages();
+  // The columns that show the line's colour in the middle row of each track.
+  auto lineColumns = [&] {
+    const QImage image = JxReadWindowPixels(view_->m_hWnd, true);
+    std::vector<std::vector<int>> tracks;
+    for (int32_t track = 0; track < 2; ++track) {
+      std::vector<int> found;
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, RowY(track));
+        if (RGB(qRed(p), qGreen(p), qBlue(p)) == GetArrangerCursorColor()) found.push_back(x);
+      }
+      tracks.push_back(found);
+    }
+    return tracks;
+  };
+  JxAdvanceClock(1000);
+  JxClickAt(Screen(view_, X(72000), Track(movie_, 0)->si_View[0].siv_Top - 8));
+  const int32_t cut = movie_->pi_RangeInfo.ri_Left;
+  ASSERT_NEAR(72000, cut, PixelLengthToSamples(&Track(movie_, 0)->si_View[0], 1) + 1) << "the ruler click";
+  ASSERT_EQ((std::vector<std::vector<int>>{{X(cut)}, {X(cut)}}), lineColumns()) << "the line at the position";
+  // The clip chosen and split at the position (the key T); its right part chosen.
+  JxAdvanceClock(1000);
+  JxClickAt(Screen(view_, X(60000), RowY(0)));
+  SplitObjectsCommand(movie_);
+  JxAdvanceClock(1000);
+  JxClickAt(Screen(view_, X(84000), RowY(0)));
+  ASSERT_EQ(2, Track(movie_, 0)->si_PlayListEntries);
+  ASSERT_TRUE(NextObject(object_)->ple_Flags & PLE_SELECTED) << "the right part chosen";
+  // The Delete command: the chosen objects go, then the movie's size is
+  // recomputed with its markers.
+  DeleteSelectedObjects(movie_, 1);
+  AdjustProjektSize(movie_, 1, 1, 0);
+  JxPumpMessages();
+  ASSERT_EQ(1, Track(movie_, 0)->si_PlayListEntries);
+  ASSERT_EQ(0, movie_->pi_RangeInfo.ri_Left) << "the position went to the movie's start";
+  EXPECT_EQ((std::vector<std::vector<int>>{{X(0)}, {X(0)}}), lineColumns())
+      << "the line at 0 in both tracks, none where the deleted part began (x " << X(cut) << ")";
 }
 
 TEST_F(ViewInputTest, AClickOnTheDrawModeWindowReachesTheViewInItsCoordinates) {
