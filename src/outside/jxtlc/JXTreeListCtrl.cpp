@@ -462,8 +462,8 @@ void JXTreeListCtrl::OnScrollBarMessage(bool vertical, WORD code, WORD position)
   switch (code) {
     case SB_LINEUP: at -= lineStep; break;
     case SB_LINEDOWN: at += lineStep; break;
-    case SB_PAGEUP: at = vertical ? RowTopAtOrAbove(at - page + line - 1) : at - page; break;
-    case SB_PAGEDOWN: at = vertical ? RowTopAtOrAbove(at + page) : at + page; break;
+    case SB_PAGEUP: at = vertical ? PageRowTop(at, RowTopAtOrAbove(at - page + line - 1), false) : at - page; break;
+    case SB_PAGEDOWN: at = vertical ? PageRowTop(at, RowTopAtOrAbove(at + page), true) : at + page; break;
     case SB_TOP: at = 0; break;
     case SB_BOTTOM: at = vertical ? MaxScrollY() : MaxScrollX(); break;
     case SB_THUMBTRACK:
@@ -543,16 +543,30 @@ int JXTreeListCtrl::MaxScrollY() {
   if (Tiled()) return beyond;
   // Rows scroll by whole rows: at the end the top row still starts at a row's
   // top, and what is left over of the list's height stays below the last row.
-  // A list with no height yet (smaller than its header) reaches past the last
-  // row: it scrolls as far as that.
-  const auto row = std::lower_bound(m_rowTop.begin(), m_rowTop.end(), beyond);
-  return row == m_rowTop.end() ? beyond : *row;
+  // A last row taller than the list (or a list with no height yet, smaller
+  // than its header) would leave nothing in sight there: such a list scrolls
+  // until the last row's foot stands at the list's foot.
+  const int lastTop = m_rowTop.size() > 1 ? m_rowTop[m_rowTop.size() - 2] : 0;
+  if (beyond > lastTop) return beyond;
+  return *std::lower_bound(m_rowTop.begin(), m_rowTop.end(), beyond);
 }
 
 int JXTreeListCtrl::RowTopAtOrAbove(int y) {
   if (Tiled() || m_rowTop.empty()) return y;
   auto it = std::upper_bound(m_rowTop.begin(), m_rowTop.end(), y);
   return it == m_rowTop.begin() ? y : *(it - 1);
+}
+
+int JXTreeListCtrl::PageRowTop(int at, int target, bool down) {
+  if (Tiled() || m_rowTop.empty() || (down ? target > at : target < at)) return target;
+  // A row taller than the page: the page goes on to the next row's top (or
+  // back to the previous one), so that the list still moves.
+  if (down) {
+    const auto next = std::upper_bound(m_rowTop.begin(), m_rowTop.end(), at);
+    return next == m_rowTop.end() ? target : *next;
+  }
+  const auto here = std::lower_bound(m_rowTop.begin(), m_rowTop.end(), at);
+  return here == m_rowTop.begin() ? target : *(here - 1);
 }
 
 int JXTreeListCtrl::MaxScrollX() {

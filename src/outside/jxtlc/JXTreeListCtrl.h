@@ -139,6 +139,9 @@ class JXTreeListCtrl : public CJXTreeListBaseV1_13 {
   int MaxScrollY();
   // The top of the row that holds content position y (y itself in tiles).
   int RowTopAtOrAbove(int y);
+  // Where a page down (or up) from at goes when it rounds to target: target
+  // when it passes at that way, else the next (or previous) row's top.
+  int PageRowTop(int at, int target, bool down);
   int MaxScrollX();
   // -1 when nobody listens.
   LRESULT Notify(WPARAM code, LPARAM data);

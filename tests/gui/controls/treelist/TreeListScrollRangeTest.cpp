@@ -68,6 +68,84 @@ TEST_F(TreeListTest, TheControlsBarScrollsWhileRowsAreOutOfSightAndThenExactlyTo
   }
 }
 
+// Answers the control's measuring with the height each row carries as its
+// data, as the owners of measured rows (the help wizard, the guide's grid) do.
+LRESULT MeasuringOwner(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* control = reinterpret_cast<JXTreeListCtrl*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (msg == WM_APP && wParam == JXTLCN_MEASUREITEM && control && lParam) {
+    auto* record = reinterpret_cast<JXTLMeasureRecord*>(lParam);
+    record->height = static_cast<LONG>(control->GetItemData(record->item));
+    return 0;
+  }
+  return msg == WM_APP ? -1 : DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Rows taller than the list: rows of 17 pixels in a list 10 pixels high, a
+// measured row of 300 among rows of 20 in a list 170 high, rows of 17 in a
+// list squeezed to no height of its own. A page down from the bar moves the
+// list to the next row's top (or, from the last row's top, to the end) and a
+// page up back to where it stood, as the bar sends them for a press on its
+// track below or above the thumb; at the bar's bottom the last row is in
+// sight.
+TEST_F(TreeListTest, APageDownAndUpMoveAListWhoseRowsStandTallerThanTheList) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MeasuringOwner;
+  wc.lpszClassName = "TreeListTestMeasuringOwner";
+  RegisterClass(&wc);
+  const struct {
+    const char* name;
+    int height;  // of the list; below 0 squeezed
+    std::vector<int> rows;
+    int from, down;
+  } cases[] = {
+      {"rows of 17 in 10", 10, {17, 17, 17, 17, 17}, 0, 17},
+      {"rows of 17 in 10, at the last row", 10, {17, 17, 17, 17, 17}, 68, 75},
+      {"a measured row of 300 in 170", 170, {20, 300, 20, 20, 20, 20, 20, 20, 20, 20}, 20, 320},
+      {"rows of 17 squeezed", -20, {17, 17, 17, 17, 17}, 17, 34},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JXTreeListCtrl control;
+    HWND owner = CreateWindowEx(0, "TreeListTestMeasuringOwner", "", WS_CHILD, 0, 0, 1, 1, parent, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetWindowLongPtr(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    // Made on a place of its own, the whole control is its list.
+    ASSERT_TRUE(control.Create(parent, RECT{10, 10, 210, 10 + (c.height < 0 ? 40 : c.height)}));
+    const bool measured = c.rows[1] != c.rows[0];
+    control.SetStyle(JXTLS_VSCROLL | (measured ? JXTLS_VARIABLEHEIGHT : 0));
+    control.SetItemHeight(c.rows[0]);
+    if (measured) control.SetNotifyWindow(WM_APP, owner);
+    if (c.height < 0) {
+      // The list part ends above where it starts, as a box smaller than its
+      // header leaves it.
+      const RECT whole{0, 0, 200, 40};
+      const RECT squeezed{0, 30, 200, 30 + c.height};
+      control.SetPartRect(JXTLP_WHOLE, &whole);
+      control.SetPartRect(JXTLP_LISTAREA, &squeezed);
+    }
+    ASSERT_EQ(ListHeight(control), c.height);
+    HJXTLITEM last = 0;
+    for (int h : c.rows) last = control.InsertItem("row", h, JXTLI_ROOT, JXTLI_LAST);
+    HWND bar = control.GetScrollBar(1);
+    ASSERT_NE(bar, nullptr);
+    control.ScrollTo(0, c.from);
+    ASSERT_EQ(control.GetScrollY(), c.from);
+    ::SendMessage(control.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(control.GetScrollY(), c.down) << "a page down";
+    ::SendMessage(control.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0), reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(control.GetScrollY(), c.from) << "a page back up";
+    if (c.height > 0) {
+      ::SendMessage(control.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(bar));
+      RECT row{};
+      ASSERT_TRUE(control.GetItemRect(last, &row, 0));
+      EXPECT_GT(row.bottom, 0) << "the last row in sight at the end";
+      EXPECT_LT(row.top, c.height) << "the last row in sight at the end";
+    }
+    DestroyWindow(owner);
+  }
+}
+
 // The skin's bar beside rows of 17 pixels in a list 221 (thirteen whole rows)
 // or 228 pixels high: thirteen rows leave it at rest, its thumb filling the
 // track and its down arrow stepping nothing; with more, its down arrow steps
