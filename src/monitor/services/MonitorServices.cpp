@@ -124,6 +124,10 @@ void InstallMonitorServices() {
   });
   VideoOutputServiceSlot().Update([](VideoOutputServices& output) {
     output.mainMonitor = MainMonitorTarget;
+    output.mainMonitorWindow = []() -> HWND {
+      CGraphics* monitor = GetVideoMonitor();
+      return monitor ? monitor->GetSafeHwnd() : nullptr;
+    };
     output.getCurrentVideoMode = [](IJxVideoMode** mode) { return GetActiveVideoMode(mode); };
     output.getVideoOutputType = [] { return static_cast<uint32_t>(GetVideoOutputType()); };
     output.isDrawSurfaceReady = [] { return CDirectDrawWindow::IsDrawSurfaceReady(); };

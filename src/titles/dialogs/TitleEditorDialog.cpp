@@ -28,6 +28,7 @@
 #include "model/records/Undo.h"
 #include "platform/mfc/AnimateCtrl.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/FontDlg.h"
@@ -47,6 +48,7 @@
 #include "titles/ttl/TitleRecord.h"
 #include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
+#include "video/engine/EngineServices.h"
 #include "video/engine/ThreadedRender.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/geometry/AspectRatio.h"
@@ -309,8 +311,7 @@ BOOL CVideoTitle::SetUp() {
   m_RichEdit.SendMessage(EM_SETEVENTMASK, 0, events | ENM_CHANGE);
   CreateAnimations();
   CenterWindow();
-  m_bPreviewPossible = true;
-  if (CWnd* preview = GetDlgItem(kPreviewId)) preview->EnableWindow(TRUE);
+  FollowMonitor();
   m_bUpdating = false;
   m_bSetUp = true;
   LoadObject(nullptr);
@@ -327,6 +328,36 @@ BOOL CVideoTitle::SetUp() {
   if (CWnd* info = GetDlgItem(kFileInfoId)) info->EnableWindow(FindFileInfoSource(m_pMovie, m_pCurrent) != nullptr);
   SetPictureObjectQualityLevel(m_pCurrent, 1);
   return TRUE;
+}
+
+void CVideoTitle::FollowMonitor() {
+  const VideoOutputServices& output = GetVideoOutputServices();
+  HWND monitor = output.mainMonitorWindow ? output.mainMonitorWindow() : nullptr;
+  if (!monitor || !::IsWindow(monitor)) return;
+  const bool shown = ::IsWindowVisible(monitor) != FALSE;
+  if (!shown && !(output.isDrawSurfaceReady && output.isDrawSurfaceReady())) return;
+  m_bPreviewPossible = true;
+  if (CWnd* preview = GetDlgItem(kPreviewId)) preview->EnableWindow(TRUE);
+  if (!shown) return;
+  // Level with the monitor (the editor's client top at the monitor's top),
+  // its right edge at the main window's, on the screen and above the work
+  // area's bottom.
+  CWnd* main = AfxGetMainWnd();
+  HWND frame = main && main->GetSafeHwnd() ? main->GetSafeHwnd() : ::GetAncestor(monitor, GA_ROOT);
+  RECT me{}, beside{}, outer{};
+  ::GetWindowRect(m_hWnd, &me);
+  ::GetWindowRect(monitor, &beside);
+  ::GetWindowRect(frame, &outer);
+  const int width = me.right - me.left, height = me.bottom - me.top;
+  int top = beside.top - ::GetSystemMetrics(SM_CYCAPTION) - ::GetSystemMetrics(SM_CYDLGFRAME);
+  int left = outer.right - 5 + ::GetSystemMetrics(SM_CXDLGFRAME) - width;
+  const int screenLeft = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int screenRight = screenLeft + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  left = std::max(screenLeft, std::min(left, screenRight - width));
+  RECT work{};
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  if (top + height > work.bottom) top = work.bottom - height;
+  SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CVideoTitle::TakeBackup() {

@@ -112,6 +112,10 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   bool ApplyTemplate(const std::string& path);
   void OnSaveTemplate();
   void OnFont();
+  // With the main video monitor (shown, or hidden with its draw surface
+  // ready) the title can be previewed on it; a shown monitor gets the editor
+  // beside it.
+  void FollowMonitor();
   void CreateAnimations();
   void DestroyAnimations();
   void OnInsertSoundInfo();

@@ -106,6 +106,9 @@ struct VideoOutputServices {
   // than the active one; the record belongs to the caller.
   struct VideoOutputDeviceData* (*mediaDatabaseMonitorRecord)(ProjektInfo* vip) = nullptr;
   bool (*mainMonitor)(VideoOutputTarget* target) = nullptr;
+  // The main video monitor's own window (its frame, not the video window
+  // inside it); null without a monitor.
+  HWND (*mainMonitorWindow)() = nullptr;
   // The active video mode with a reference; negative when there is none.
   HRESULT (*getCurrentVideoMode)(IJxVideoMode** mode) = nullptr;
   uint32_t (*getVideoOutputType)() = nullptr;

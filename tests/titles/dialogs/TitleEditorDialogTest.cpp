@@ -26,6 +26,8 @@
 #include "titles/ttl/TitleTemplates.h"
 #include "video/bitmaps/LpbiLayout.h"
 #include "video/bitmaps/VideoFrame.h"
+#include "video/engine/EngineServices.h"
+#include "platform/mfc/WinApp.h"
 #include "model/insert/InsertServices.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +46,28 @@ class TitleEditorDialogTest : public TitleDialogTest {
     movie_->pi_Periods = kRate;
     title_ = NewTitle(movie_, 0, 5 * kRate);
     SetText(title_, "Hello");
+    // The main window with the video monitor in it, as the program opens
+    // the editor.
+    app_ = std::make_unique<CWinApp>("TitleEditorTest");
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 1000, nullptr,
+                               nullptr));
+    app_->m_pMainWnd = &main_;
+    ASSERT_TRUE(monitor_.CreateEx(0, AfxRegisterWndClass(0), "Video", WS_CHILD | WS_VISIBLE, 400, 40, 480, 300,
+                                  main_.m_hWnd, nullptr));
+    s_monitor = monitor_.m_hWnd;
+    s_surfaceReady = false;
+    savedOutput_ = GetVideoOutputServices();
+    VideoOutputServices output = savedOutput_;
+    output.mainMonitorWindow = [] { return s_monitor; };
+    output.isDrawSurfaceReady = [] { return s_surfaceReady; };
+    SetVideoOutputServices(output);
   }
   void TearDown() override {
+    SetVideoOutputServices(savedOutput_);
+    s_monitor = nullptr;
+    monitor_.DestroyWindow();
+    main_.DestroyWindow();
+    app_.reset();
     SetTitleEditorOpenedHook(nullptr);
     SetChooseColorHandler(nullptr);
     std::memcpy(ProgramSettings.TitleDirectory, savedFolder_, sizeof savedFolder_);
@@ -71,6 +93,11 @@ class TitleEditorDialogTest : public TitleDialogTest {
     JxPumpMessages();
   }
   static constexpr int32_t kRate = 48000;
+  static inline HWND s_monitor = nullptr;
+  static inline bool s_surfaceReady = false;
+  std::unique_ptr<CWinApp> app_;
+  CWnd main_, monitor_;
+  VideoOutputServices savedOutput_;
   ProjektInfo* movie_ = nullptr;
   PlayListEntry* title_ = nullptr;
   char savedFolder_[sizeof ProgramSettings.TitleDirectory] = {};
@@ -112,6 +139,59 @@ TEST_F(TitleEditorDialogTest, ADarkColourOnBlackTurnsTheBackgroundWhite) {
       Click(&editor, IDOK);
     }));
     EXPECT_EQ(title_->ple_VideoMixFlags & (kTitleBlackBackground | kTitleWhiteBackground), c.background);
+  }
+}
+
+// The title shows on the main video monitor: a shown monitor gets the
+// editor beside it, its top level with the monitor's less its caption and
+// frame, its right edge at the main window's; a hidden monitor whose draw
+// surface is ready still previews, and without a monitor "Preview" stays
+// off. Where the editor does not follow a monitor it stays centred on the
+// main window.
+TEST_F(TitleEditorDialogTest, TheEditorOpensBesideAShownMonitorAndPreviewsOnlyWithAMonitor) {
+  struct Case {
+    const char* name;
+    bool monitor, shown, ready;
+    int monitorTop;
+    bool preview, beside;
+  };
+  const Case cases[] = {
+      {"shown", true, true, false, 40, true, true},
+      {"shown low", true, true, false, 700, true, true},
+      {"hidden, surface ready", true, false, true, 40, true, false},
+      {"hidden", true, false, false, 40, false, false},
+      {"none", false, false, false, 40, false, false},
+  };
+  for (const Case& c : cases) {
+    monitor_.SetWindowPos(nullptr, 400, c.monitorTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    monitor_.ShowWindow(c.shown ? SW_SHOW : SW_HIDE);
+    s_monitor = c.monitor ? monitor_.m_hWnd : nullptr;
+    s_surfaceReady = c.ready;
+    RECT placed{}, monitorRect{}, mainRect{};
+    bool enabled = !c.preview, playing = !c.preview;
+    Edit([&](CVideoTitle& editor) {
+      ::GetWindowRect(editor.m_hWnd, &placed);
+      enabled = Enabled(&editor, CVideoTitle::kPreviewId);
+      Click(&editor, CVideoTitle::kPreviewId);
+      playing = editor.m_bPlaying;
+      Click(&editor, IDCANCEL);
+    });
+    ::GetWindowRect(monitor_.m_hWnd, &monitorRect);
+    ::GetWindowRect(main_.m_hWnd, &mainRect);
+    const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+    if (c.preview) EXPECT_TRUE(enabled) << c.name;
+    EXPECT_EQ(playing, c.preview) << c.name << ": \"Preview\" plays the title";
+    if (c.beside) {
+      RECT work{};
+      SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+      const int top = std::min<int>(monitorRect.top - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYDLGFRAME),
+                                    work.bottom - height);
+      EXPECT_EQ(placed.right, mainRect.right - 5 + GetSystemMetrics(SM_CXDLGFRAME)) << c.name;
+      EXPECT_EQ(placed.top, top) << c.name;
+    } else {
+      EXPECT_EQ(placed.left, mainRect.left + (mainRect.right - mainRect.left - width) / 2) << c.name;
+      EXPECT_EQ(placed.top, mainRect.top + (mainRect.bottom - mainRect.top - height) / 2) << c.name;
+    }
   }
 }
 
