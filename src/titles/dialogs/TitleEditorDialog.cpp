@@ -49,7 +49,7 @@
 #include "titles/ttl/TitleRender.h"
 #include "titles/ttl/TitleTemplates.h"
 #include "video/engine/EngineServices.h"
-#include "video/engine/ThreadedRender.h"
+#include "video/engine/RenderEntry.h"
 #include "videofx/videoeffectpage/DlgVideoSizePosition.h"
 #include "video/geometry/AspectRatio.h"
 #include "video/pictures/PictureProjects.h"
@@ -536,7 +536,7 @@ void CVideoTitle::UpdatePreview(bool render, bool play, bool centre) {
   if (!m_bPreviewPossible) return;
   PlayListEntry* o = m_pCurrent;
   if (play) {
-    DrawObjectFrameOnMonitor(o, o->ple_StartZeit, 0, 0);
+    DrawRealTimeBMPandAVI(m_pMovie, o->ple_StartZeit, 0);
     m_nFrameCounter = 0;
     m_dFrameRate = m_pMovie && m_pMovie->pi_FrameRate > 0 ? m_pMovie->pi_FrameRate : 25.0;
     SetTimer(kPlayTimer, static_cast<UINT>(std::lround(1000.0 / m_dFrameRate)), nullptr);
@@ -551,7 +551,7 @@ void CVideoTitle::UpdatePreview(bool render, bool play, bool centre) {
   }
   const int32_t offset = o->ple_StartOffset;
   o->ple_StartOffset = 0;
-  DrawObjectFrameOnMonitor(o, at, 0, 0);
+  DrawRealTimeBMPandAVI(m_pMovie, at, 0);
   o->ple_StartOffset = offset;
 }
 
@@ -574,7 +574,7 @@ void CVideoTitle::OnTimer(UINT id) {
     UpdatePreview(false, false, true);
     return;
   }
-  DrawObjectFrameOnMonitor(m_pCurrent, at, 0, 0);
+  DrawRealTimeBMPandAVI(m_pMovie, at, 0);
 }
 
 void CVideoTitle::OnTextChanged() {

@@ -28,6 +28,7 @@
 #include "video/bitmaps/VideoFrame.h"
 #include "video/engine/EngineServices.h"
 #include "platform/mfc/WinApp.h"
+#include "support/Deadline.h"
 #include "model/insert/InsertServices.h"
 
 namespace fs = std::filesystem;
@@ -193,6 +194,76 @@ TEST_F(TitleEditorDialogTest, TheEditorOpensBesideAShownMonitorAndPreviewsOnlyWi
       EXPECT_EQ(placed.top, mainRect.top + (mainRect.bottom - mainRect.top - height) / 2) << c.name;
     }
   }
+}
+
+// Emptying the text shows the movie's picture without it once the text timer
+// runs out (the video under the title), not the last picture of the text.
+TEST_F(TitleEditorDialogTest, AnEmptiedTextLeavesTheVideoUnderTheTitleOnTheMonitor) {
+  static CGraphicBuffers* s_buffers = nullptr;
+  static HDC s_dc = nullptr;
+  CGraphicBuffers buffers;
+  s_buffers = &buffers;
+  HDC screen = ::GetDC(nullptr);
+  s_dc = ::CreateCompatibleDC(screen);
+  HBITMAP surface = ::CreateCompatibleBitmap(screen, 64, 48);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ before = ::SelectObject(s_dc, surface);
+  // The main monitor alone, as in the program while no other output shows.
+  VideoOutputServices output;
+  output.mainMonitorWindow = [] { return s_monitor; };
+  output.mainMonitor = [](VideoOutputTarget* t) {
+    t->dc = s_dc;
+    t->rect = {0, 0, 64, 48};
+    t->buffers = s_buffers;
+    return true;
+  };
+  SetVideoOutputServices(output);
+  // A title with its media project over a video.
+  movie_ = NewMovie(2);
+  movie_->pi_Periods = kRate;
+  movie_->pi_Res[0] = 64;
+  movie_->pi_Res[1] = 48;
+  movie_->pi_AspectRatio = 64.0 / 48;
+  AddVideo(Track(movie_, 0), 0, 5 * kRate, FlatMedia(40, 160, 220));
+  title_ = AddVideo(Track(movie_, 1), 0, 5 * kRate, FlatMedia(0, 0, 0, 1, 1), VMF_STAMP, MEDIA_KIND_TITLE);
+  ASSERT_EQ(CreateTitleRecord(title_), 1);
+  SetText(title_, "HHHH\nHHHH", 1440, 0xFFFFFF);
+  title_->ple_VideoMixFlags |= kTitleBlackBackground;
+  struct Seen {
+    int text = 0;
+    COLORREF corner = 0;
+  };
+  auto look = [] {
+    Seen seen;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (::GetPixel(s_dc, x, y) == RGB(255, 255, 255)) ++seen.text;
+    seen.corner = ::GetPixel(s_dc, 1, 1);
+    return seen;
+  };
+  Seen shown, emptied;
+  Edit([&](CVideoTitle& editor) {
+    shown = look();
+    ::SetFocus(editor.m_RichEdit.GetSafeHwnd());
+    editor.m_RichEdit.SendMessage(EM_SETSEL, 0, -1);
+    JxPressKey(VK_DELETE);
+    JxPumpMessages();
+    EXPECT_TRUE(jxtest::WaitFor("the text timer", [&] {
+      JxPumpMessages();
+      return !editor.m_bTextTimerPending;
+    }));
+    emptied = look();
+    Click(&editor, IDCANCEL);
+  });
+  EXPECT_GT(shown.text, 0) << "the title's text on the monitor";
+  EXPECT_EQ(shown.corner, RGB(220, 160, 40)) << "the video beside the text";
+  EXPECT_EQ(emptied.text, 0) << "the emptied title";
+  EXPECT_EQ(emptied.corner, RGB(220, 160, 40)) << "the video under the emptied title";
+  ::SelectObject(s_dc, before);
+  ::DeleteObject(surface);
+  ::DeleteDC(s_dc);
+  s_dc = nullptr;
+  s_buffers = nullptr;
 }
 
 TEST_F(TitleEditorDialogTest, TheLengthIsATimeCodeAndWholeSecondsOnTheSpin) {
