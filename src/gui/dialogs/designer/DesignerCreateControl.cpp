@@ -17,12 +17,18 @@ namespace designer_create_impl {
 // Replaces a window's style word: all current bits out, the new ones in,
 // except that a control keeps the group mark its dialog template gave it (a
 // skin's style words name a control's look, not where its radio group or
-// its tab group begins).
+// its tab group begins). A new style word can enable or disable the window
+// without the WM_ENABLE that EnableWindow sends; the control is told then, so
+// that one keeping its own enabled state (a skinned button draws from it)
+// draws as its window is and follows the dialog's later EnableWindow calls.
 void ReplaceStyle(HWND window, int index, DWORD style) {
-  if (index == GWL_STYLE) style |= static_cast<DWORD>(::GetWindowLong(window, GWL_STYLE)) & WS_GROUP;
+  const DWORD before = static_cast<DWORD>(::GetWindowLong(window, GWL_STYLE));
+  if (index == GWL_STYLE) style |= before & WS_GROUP;
   ::SetWindowLong(window, index, static_cast<LONG>(style));
   ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if (index == GWL_STYLE && ((before ^ style) & WS_DISABLED))
+    ::SendMessage(window, WM_ENABLE, (style & WS_DISABLED) ? FALSE : TRUE, 0);
 }
 
 // A window the skin (or a listener, for a control of type "unknown") makes

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "core/files/ProgramFolders.h"
 #include "gui/controls/button/CJX_UniButton.h"
@@ -576,6 +578,78 @@ TEST_F(ShippedSkin, FocusedCheckBoxesAndComboBoxesShowAWholeDottedFrame) {
     EXPECT_GE(bottom_row, width / 2 - 1);
     EXPECT_GE(left_column, height / 2 - 1);
     EXPECT_GE(right_column, height / 2 - 1);
+  }
+}
+
+}  // namespace shippedskin
+
+namespace shippedskin {
+
+class ClickCountingDialog : public SkinDialog {
+ public:
+  using SkinDialog::SkinDialog;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (HIWORD(wParam) == BN_CLICKED) ++clicks[LOWORD(wParam)];
+    return SkinDialog::OnCommand(wParam, lParam);
+  }
+  std::map<int, int> clicks;
+};
+
+// A skinned push button draws the state its window has, whatever its dialog
+// template said: a button the template disables and the dialog's code enables
+// shows its light text and answers a click; one the code disables (from either
+// start) shows the grey text and answers none; one the code leaves alone is
+// drawn as enabled or disabled as its window is.
+TEST_F(ShippedSkin, SkinnedButtonsDrawTheStateTheirWindowHas) {
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4719.dlg")
+      << "dialog 0 0 300 140 WS_POPUP|WS_CAPTION\n"
+         "item \"Button\" 330 10 10 120 14 WS_VISIBLE|WS_DISABLED|WS_TABSTOP \"Enabled later\"\n"
+         "item \"Button\" 331 10 30 120 14 WS_VISIBLE|WS_DISABLED|WS_TABSTOP \"Disabled again\"\n"
+         "item \"Button\" 332 10 50 120 14 WS_VISIBLE|WS_TABSTOP \"Disabled later\"\n"
+         "item \"Button\" 333 10 70 120 14 WS_VISIBLE|WS_DISABLED|WS_TABSTOP \"Left alone\"\n";
+  std::string skin = "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n";
+  for (int i = 0; i < 4; ++i)
+    skin += "[IDC_B" + std::to_string(i) + "]\ntype = CJX_UniButton\ncreate = subclass\ntemplate = JXGUIButton\n" +
+            "position = 10, " + std::to_string(10 + 40 * i) + ", 190, " + std::to_string(34 + 40 * i) +
+            "\nstyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP\n";
+  const std::string folder = SkinBesideTheShippedTemplates("states.ini", skin);
+  auto counting = std::make_unique<ClickCountingDialog>(4719);
+  ClickCountingDialog* clicked = counting.get();
+  dialog = std::move(counting);
+  ASSERT_TRUE(dialog->Create(4719));
+  for (int i = 0; i < 4; ++i) dialog->AddControlEntry(("IDC_B" + std::to_string(i)).c_str(), 330 + i, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "states.ini", dialog.get()));
+  // What the dialog's code does once its controls are made.
+  dialog->GetDlgItem(330)->EnableWindow(TRUE);
+  dialog->GetDlgItem(331)->EnableWindow(FALSE);
+  dialog->GetDlgItem(332)->EnableWindow(FALSE);
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  const QRgb light = qRgb(224, 228, 236), grey = qRgb(128, 130, 136);
+  struct Case {
+    int id;
+    bool enabled;
+  };
+  const bool alone = ::IsWindowEnabled(dialog->GetDlgItem(333)->GetSafeHwnd()) != FALSE;
+  for (const Case& c : {Case{330, true}, Case{331, false}, Case{332, false}, Case{333, alone}}) {
+    SCOPED_TRACE(c.id);
+    ASSERT_EQ(c.enabled, ::IsWindowEnabled(dialog->GetDlgItem(c.id)->GetSafeHwnd()) != FALSE);
+    // The text's brightest pixel: the enabled text colour, or no lighter than
+    // the grey of the disabled text.
+    const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+    const RECT r = ChildRect(dialog.get(), c.id);
+    QRgb brightest = 0;
+    for (int y = r.top + 4; y < r.bottom - 4; ++y)
+      for (int x = r.left + 4; x < r.right - 4; ++x)
+        if (qGray(image.pixel(x, y)) > qGray(brightest)) brightest = image.pixel(x, y);
+    if (c.enabled)
+      EXPECT_EQ(QColor(brightest).name().toStdString(), QColor(light).name().toStdString());
+    else
+      EXPECT_LE(qGray(brightest), qGray(grey)) << QColor(brightest).name().toStdString();
+  }
+  for (const Case& c : {Case{330, true}, Case{331, false}, Case{332, false}, Case{333, alone}}) {
+    ClickChild(dialog.get(), c.id);
+    EXPECT_EQ(c.enabled ? 1 : 0, clicked->clicks[c.id]) << c.id;
   }
 }
 
