@@ -927,12 +927,13 @@ genericDrawing.center = JXDIB_IMG_STRETCH
 ; between words.
 [JXGUIRequesterText]
 controlClass = CJX_Static
-options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT | JXS_OPT_DISABLEDCOLOR
 flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_LEFT
 font.name = MS Sans Serif
 font.height = 14
 font.weight = 400
 textColor = 224, 228, 236
+disabledColor = 128, 130, 136
 backgroundColor = 40, 44, 54
 textFormat = DT_WORDBREAK | DT_NOPREFIX
 
@@ -940,12 +941,13 @@ textFormat = DT_WORDBREAK | DT_NOPREFIX
 ; where its control ends.
 [JXGUIRequesterTextRight]
 controlClass = CJX_Static
-options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT | JXS_OPT_DISABLEDCOLOR
 flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_RIGHT
 font.name = MS Sans Serif
 font.height = 14
 font.weight = 400
 textColor = 224, 228, 236
+disabledColor = 128, 130, 136
 backgroundColor = 40, 44, 54
 textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_RIGHT
 
@@ -953,12 +955,13 @@ textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_RIGHT
 ; control it names.
 [JXGUIRequesterTextCentre]
 controlClass = CJX_Static
-options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT
+options = JXS_OPT_INIT | JXS_OPT_BKGCOLOR | JXS_OPT_SETDRAWTEXTFLAGS | JXS_OPT_SETFONT | JXS_OPT_DISABLEDCOLOR
 flags = JXS_GETTEXT | JXS_USER_BACKGRND | JXS_MULTILINE | JXS_NO_PREFIX | JXS_TEXTALIGN_CENTER
 font.name = MS Sans Serif
 font.height = 14
 font.weight = 400
 textColor = 224, 228, 236
+disabledColor = 128, 130, 136
 backgroundColor = 40, 44, 54
 textFormat = DT_WORDBREAK | DT_NOPREFIX | DT_CENTER
 

@@ -654,3 +654,51 @@ TEST_F(ShippedSkin, SkinnedButtonsDrawTheStateTheirWindowHas) {
 }
 
 }  // namespace shippedskin
+
+namespace shippedskin {
+
+// A label of the skin's text templates, disabled by its dialog, draws its text
+// in the grey of the skin's disabled text; enabled again, in the light text
+// colour.
+TEST_F(ShippedSkin, DisabledLabelsDrawTheirTextGrey) {
+  const char* templates[] = {"JXGUIRequesterText", "JXGUIRequesterTextRight", "JXGUIRequesterTextCentre"};
+  std::ofstream(jxtest::ScratchDir("shipped-dialogs") / "4720.dlg")
+      << "dialog 0 0 300 100 WS_POPUP|WS_CAPTION\n"
+         "item \"Static\" 340 10 10 150 12 WS_VISIBLE \"Black value (0...255) :\"\n"
+         "item \"Static\" 341 10 30 150 12 WS_VISIBLE \"Black value (0...255) :\"\n"
+         "item \"Static\" 342 10 50 150 12 WS_VISIBLE \"Black value (0...255) :\"\n";
+  std::string skin = "[dialog]\ncontrolTemplateFile = jxgui4_0_controls.ini\ntemplate = JXGUIDialog\n";
+  for (int i = 0; i < 3; ++i)
+    skin += "[IDC_L" + std::to_string(i) + "]\ntype = CJX_Static\ncreate = subclass\ntemplate = " + templates[i] + "\n";
+  const std::string folder = SkinBesideTheShippedTemplates("labels.ini", skin);
+  dialog = std::make_unique<SkinDialog>(4720);
+  ASSERT_TRUE(dialog->Create(4720));
+  for (int i = 0; i < 3; ++i) dialog->AddControlEntry(("IDC_L" + std::to_string(i)).c_str(), 340 + i, nullptr, nullptr);
+  ASSERT_TRUE(dialog->LoadFromIni(folder.c_str(), "labels.ini", dialog.get()));
+  dialog->ShowWindow(SW_SHOW);
+  JxPumpMessages();
+  auto brightest = [this](int id) {
+    const QImage image = JxReadWindowPixels(dialog->GetSafeHwnd(), true);
+    const RECT r = ChildRect(dialog.get(), id);
+    QRgb found = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (qGray(image.pixel(x, y)) > qGray(found)) found = image.pixel(x, y);
+    return QColor(found).name().toStdString();
+  };
+  const std::string light = QColor(qRgb(224, 228, 236)).name().toStdString();
+  const std::string grey = QColor(qRgb(128, 130, 136)).name().toStdString();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(templates[i]);
+    const int id = 340 + i;
+    EXPECT_EQ(light, brightest(id));
+    dialog->GetDlgItem(id)->EnableWindow(FALSE);
+    JxPumpMessages();
+    EXPECT_EQ(grey, brightest(id));
+    dialog->GetDlgItem(id)->EnableWindow(TRUE);
+    JxPumpMessages();
+    EXPECT_EQ(light, brightest(id));
+  }
+}
+
+}  // namespace shippedskin
