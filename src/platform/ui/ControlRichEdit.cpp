@@ -62,6 +62,7 @@ struct RichEditState : ControlCore {
   bool dragTimer = false;
   POINT dragPoint{};
   int requestedHeight = -1;  // the last height EN_REQUESTRESIZE told
+  CHARRANGE toldSelection{0, 0};  // the range as EN_SELCHANGE last knew it
   // EM_SETRECT placed the text in a rectangle of the client area; without
   // one the text takes the client area inside a small margin.
   bool hasFormatRect = false;
@@ -1497,10 +1498,28 @@ bool Undo(HWND h, RichEditState* st) {
   return true;
 }
 
-}  // namespace richedit
+// After each message: when the selection's range differs from the one last
+// known, EN_SELCHANGE tells the parent (with ENM_SELCHANGE). A notice that
+// sets the selection again is told on its own, from inside.
+void TellSelectionChange(HWND h) {
+  RichEditState* st = StateOf<RichEditState>(h);
+  if (!st) return;
+  const CHARRANGE now{std::min(st->anchor, st->caret), std::max(st->anchor, st->caret)};
+  if (now.cpMin == st->toldSelection.cpMin && now.cpMax == st->toldSelection.cpMax) return;
+  st->toldSelection = now;
+  if (!(st->eventMask & ENM_SELCHANGE)) return;
+  SELCHANGE notice{};
+  notice.nmhdr.hwndFrom = h;
+  notice.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
+  notice.nmhdr.code = EN_SELCHANGE;
+  notice.chrg = now;
+  const LONG length = now.cpMax - now.cpMin;
+  notice.seltyp = length == 0 ? SEL_EMPTY : length > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT;
+  if (HWND parent = GetParent(h))
+    SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(notice.nmhdr.idFrom), reinterpret_cast<LPARAM>(&notice));
+}
 
-LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  using namespace richedit;
+LRESULT HandleMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   // Qt's text layout needs its application object.
   if (msg == WM_NCCREATE) GdiEnsureGuiApplication();
   RichEditState* st = StateOf<RichEditState>(h);
@@ -1850,6 +1869,14 @@ LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProc(h, msg, wParam, lParam);
+}
+
+}  // namespace richedit
+
+LRESULT RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = richedit::HandleMessage(h, msg, wParam, lParam);
+  richedit::TellSelectionChange(h);
+  return result;
 }
 
 }  // namespace jxctl

@@ -67,6 +67,7 @@ constexpr DWORD ENM_CHANGE = 0x00000001;
 constexpr DWORD ENM_UPDATE = 0x00000002;
 constexpr DWORD ENM_SCROLL = 0x00000004;
 constexpr DWORD ENM_REQUESTRESIZE = 0x00040000;
+constexpr DWORD ENM_SELCHANGE = 0x00080000;
 
 // EN_REQUESTRESIZE (WM_NOTIFY): the size the whole text needs.
 constexpr UINT EN_REQUESTRESIZE = 0x0701;
@@ -177,6 +178,20 @@ constexpr WORD PFE_TABLE = 0x4000;
 struct CHARRANGE {
   LONG cpMin;
   LONG cpMax;
+};
+
+// EN_SELCHANGE (WM_NOTIFY, with ENM_SELCHANGE): the selection or the caret
+// moved, by the mouse, a key, typing, an undo or a message; once for each
+// change. The new range and whether it is empty or holds text (and more than
+// one character).
+constexpr UINT EN_SELCHANGE = 0x0702;
+constexpr WORD SEL_EMPTY = 0x0000;
+constexpr WORD SEL_TEXT = 0x0001;
+constexpr WORD SEL_MULTICHAR = 0x0004;
+struct SELCHANGE {
+  NMHDR nmhdr;
+  CHARRANGE chrg;
+  WORD seltyp;
 };
 
 using EDITSTREAMCALLBACK = DWORD (*)(DWORD_PTR dwCookie, LPBYTE pbBuff, LONG cb, LONG* pcb);

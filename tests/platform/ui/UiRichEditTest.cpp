@@ -25,9 +25,17 @@ namespace uitest {
 namespace {
 
 std::vector<WORD> g_notifications;
+std::vector<SELCHANGE> g_selChanges;
 
 LRESULT HostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND) g_notifications.push_back(HIWORD(wParam));
+  if (msg == WM_NOTIFY) {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr->code == EN_SELCHANGE) {
+      EXPECT_EQ(wParam, 5u);
+      g_selChanges.push_back(*reinterpret_cast<const SELCHANGE*>(lParam));
+    }
+  }
   return DefWindowProc(h, msg, wParam, lParam);
 }
 
@@ -36,6 +44,7 @@ class UiRichEdit : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     g_notifications.clear();
+    g_selChanges.clear();
     ASSERT_TRUE(JxInitRichEditClasses());
     WNDCLASS wc{};
     wc.lpfnWndProc = HostProc;
@@ -277,6 +286,79 @@ TEST_F(UiRichEdit, TypingChangesTheTextAndTellsTheParentOnlyWhenAsked) {
   SendMessage(edit, EM_SETREADONLY, TRUE, 0);
   JxTypeText("x");
   EXPECT_EQ(Text(), "abc");
+}
+
+// With ENM_SELCHANGE each move of the selection or the caret, by a message,
+// a click, Shift and an arrow, typing or an undo, tells the parent once with
+// the new range and its kind; a selection set again as it was, and any move
+// without the mask, tell nothing.
+TEST_F(UiRichEdit, SelectionChangesTellTheParentOnceWhenAsked) {
+  SetWindowText(edit, "Hello World");
+  const auto shifted = [](int key) {
+    JxInputKey(VK_SHIFT, true);
+    JxPumpMessages();
+    JxPressKey(key);
+    JxInputKey(VK_SHIFT, false);
+    JxPumpMessages();
+  };
+  const CHARRANGE some{2, 3};
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool told;
+    CHARRANGE range;
+    WORD kind;
+  };
+  const Step steps[] = {
+      {"EM_SETSEL", [&] { SendMessage(edit, EM_SETSEL, 0, 5); }, true, {0, 5}, SEL_TEXT | SEL_MULTICHAR},
+      {"the same again", [&] { SendMessage(edit, EM_SETSEL, 0, 5); }, false, {}, 0},
+      {"EM_EXSETSEL", [&] { SendMessage(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&some)); }, true, {2, 3},
+       SEL_TEXT},
+      {"a click after the end", [&] { JxClickClient(edit, POINT{280, 5}); }, true, {11, 11}, SEL_EMPTY},
+      {"Shift+Left", [&] { shifted(VK_LEFT); }, true, {10, 11}, SEL_TEXT},
+      {"Shift+Left again", [&] { shifted(VK_LEFT); }, true, {9, 11}, SEL_TEXT | SEL_MULTICHAR},
+      {"typing over it", [&] { JxTypeText("!"); }, true, {10, 10}, SEL_EMPTY},
+      {"typing on", [&] { JxTypeText("?"); }, true, {11, 11}, SEL_EMPTY},
+      {"Left", [&] { JxPressKey(VK_LEFT); }, true, {10, 10}, SEL_EMPTY},
+      {"Home", [&] { JxPressKey(VK_HOME); }, true, {0, 0}, SEL_EMPTY},
+      {"Left at the text's start", [&] { JxPressKey(VK_LEFT); }, false, {}, 0},
+  };
+  SendMessage(edit, EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+  for (const Step& step : steps) {
+    g_selChanges.clear();
+    step.act();
+    JxPumpMessages();
+    if (!step.told) {
+      EXPECT_TRUE(g_selChanges.empty()) << step.name;
+      continue;
+    }
+    ASSERT_EQ(g_selChanges.size(), 1u) << step.name;
+    const SELCHANGE& told = g_selChanges[0];
+    EXPECT_EQ(told.nmhdr.hwndFrom, edit) << step.name;
+    EXPECT_EQ(told.nmhdr.idFrom, 5u) << step.name;
+    EXPECT_EQ(told.chrg.cpMin, step.range.cpMin) << step.name;
+    EXPECT_EQ(told.chrg.cpMax, step.range.cpMax) << step.name;
+    EXPECT_EQ(told.seltyp, step.kind) << step.name;
+  }
+  EXPECT_EQ(Text(), "Hello Wor!?");
+  // An undo puts the caret back where the undone typing was.
+  g_selChanges.clear();
+  SendMessage(edit, EM_UNDO, 0, 0);
+  ASSERT_EQ(g_selChanges.size(), 1u);
+  CHARRANGE now{};
+  SendMessage(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&now));
+  EXPECT_EQ(g_selChanges[0].chrg.cpMin, now.cpMin);
+  EXPECT_EQ(g_selChanges[0].chrg.cpMax, now.cpMax);
+  EXPECT_NE(now.cpMin, 0);
+
+  // Without the mask nothing is told.
+  SendMessage(edit, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  g_selChanges.clear();
+  SendMessage(edit, EM_SETSEL, 1, 4);
+  JxClickClient(edit, POINT{280, 5});
+  shifted(VK_LEFT);
+  JxTypeText("x");
+  EXPECT_TRUE(g_selChanges.empty());
 }
 
 // Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z, and the messages code sends, copy, cut,
