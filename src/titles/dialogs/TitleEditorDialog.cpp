@@ -308,7 +308,7 @@ BOOL CVideoTitle::SetUp() {
   m_RichEdit.SendMessage(EM_SETLIMITTEXT, 65536, 0);
   // The skinned box's own events (its scroll bar follows EN_UPDATE) stay.
   const LPARAM events = m_RichEdit.SendMessage(EM_GETEVENTMASK, 0, 0);
-  m_RichEdit.SendMessage(EM_SETEVENTMASK, 0, events | ENM_CHANGE);
+  m_RichEdit.SendMessage(EM_SETEVENTMASK, 0, events | ENM_CHANGE | ENM_SELCHANGE);
   CreateAnimations();
   CenterWindow();
   FollowMonitor();
@@ -584,6 +584,14 @@ void CVideoTitle::OnTextChanged() {
   if (TitleObjectRecord* r = GetTitleRecord(m_pCurrent)) r->tr_Flags |= kTitleUserText;
   SetTimer(kTextTimer, 500, nullptr);
   m_bTextTimerPending = true;
+}
+
+// The caret moved or other text was selected: the format controls show
+// the selection's format.
+void CVideoTitle::OnSelectionChanged() {
+  if (m_bUpdating) return;
+  StopPreview();
+  ShowSelectionFormat();
 }
 
 template <class F>
@@ -1163,6 +1171,16 @@ BOOL CVideoTitle::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CBasePrevNextDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CVideoTitle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr && hdr->idFrom == static_cast<UINT_PTR>(kRichEditId) && hdr->code == EN_SELCHANGE) {
+    OnSelectionChanged();
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CBasePrevNextDialog::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CVideoTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -92,6 +92,7 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void OnOK() override;
   void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void LoadObject(PlayListEntry* previous) override;
   void ShowPreview() override;
   virtual void ApplyToAll();
@@ -186,6 +187,7 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   void OnDelete();
   void TakeOutTitle();
   void OnTextChanged();
+  void OnSelectionChanged();
   template <class F>
   void WithFormatSelection(F&& change);
   void SaveTextIfModified();

@@ -17,6 +17,7 @@
 #include "gui/controls/scrollbar/CJX_ScrollBar.h"
 #include "model/records/Undo.h"
 #include "platform/ui/AnimateControl.h"
+#include "platform/ui/FontDlg.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UpDownControl.h"
 #include "project/load/ProjectFiles.h"
@@ -194,6 +195,71 @@ TEST_F(TitleEditorDialogTest, TheEditorOpensBesideAShownMonitorAndPreviewsOnlyWi
       EXPECT_EQ(placed.top, mainRect.top + (mainRect.bottom - mainRect.top - height) / 2) << c.name;
     }
   }
+}
+
+// Clicking into a word of another font and colour, or selecting into it with
+// Shift and an arrow, shows that word's face and size on "Font..." and its
+// colour on the colour button; going back shows the other word's again. A
+// selection change stops a running preview.
+TEST_F(TitleEditorDialogTest, TheFontAndColourButtonsFollowTheCaretIntoAWordOfItsOwnFormat) {
+  SetText(title_, "Hello World", 480, RGB(0, 0, 255));
+  s_monitor = monitor_.m_hWnd;
+  JxFontDialogAnswer answer;
+  std::snprintf(answer.font.lfFaceName, sizeof answer.font.lfFaceName, "DejaVu Serif");
+  answer.font.lfWeight = FW_NORMAL;
+  answer.pointSize = 360;
+  answer.colour = RGB(255, 0, 0);
+  JxScriptFontDialogAnswers({answer});
+  struct Seen {
+    std::string caption;
+    COLORREF colour;
+  };
+  std::vector<Seen> seen;
+  bool playing = false, stopped = false;
+  Edit([&](CVideoTitle& editor) {
+    HWND edit = editor.m_RichEdit.GetSafeHwnd();
+    // "World" in 36-point red serif through the font dialog.
+    ::SetFocus(edit);
+    ::SendMessage(edit, EM_SETSEL, 6, 11);
+    Click(&editor, CVideoTitle::kFontId);
+    const auto look = [&] {
+      JxPumpMessages();
+      auto* font = dynamic_cast<CJX_UniButton*>(CWnd::FromHandle(::GetDlgItem(editor.GetSafeHwnd(), CVideoTitle::kFontId)));
+      seen.push_back({font ? font->GetText() : "", editor.m_ColorButton.GetColor(JXB_COLOR_MARKER)});
+    };
+    const auto clickInto = [&](int at) {
+      POINTL p{};
+      ::SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+      JxClickClient(edit, POINT{p.x + 2, p.y + 10});
+    };
+    clickInto(2);  // into "Hello"
+    look();
+    clickInto(8);  // into "World"
+    look();
+    JxPressKey(VK_HOME);
+    look();
+    for (int i = 0; i < 7; ++i) JxPressKey(VK_RIGHT);  // "Hello W|orld"
+    JxInputKey(VK_SHIFT, true);
+    JxPumpMessages();
+    JxPressKey(VK_RIGHT);  // "o" selected
+    JxInputKey(VK_SHIFT, false);
+    look();
+    Click(&editor, CVideoTitle::kPreviewId);
+    playing = editor.m_bPlaying;
+    clickInto(1);
+    look();
+    stopped = !editor.m_bPlaying;
+    Click(&editor, IDCANCEL);
+  });
+  const Seen sans{"DejaVu Sans, 24", RGB(0, 0, 255)}, serif{"DejaVu Serif, 36", RGB(255, 0, 0)};
+  const std::vector<Seen> expected{sans, serif, sans, serif, sans};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].caption, expected[i].caption) << i;
+    EXPECT_EQ(seen[i].colour, expected[i].colour) << i;
+  }
+  EXPECT_TRUE(playing) << "\"Preview\" plays";
+  EXPECT_TRUE(stopped) << "the click into the text stops it";
 }
 
 // Emptying the text shows the movie's picture without it once the text timer
