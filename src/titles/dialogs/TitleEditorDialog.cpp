@@ -283,6 +283,14 @@ BOOL CVideoTitle::SetUp() {
     m_bUpdating = false;
     return TRUE;
   }
+  // The font mapper gives the sans face its stand-in where it is missing.
+  if (CFont* font = GetFont()) {
+    LOGFONT face{};
+    if (font->GetLogFont(&face)) {
+      std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "Arial");
+      m_DialogFont.CreateFontIndirect(&face);
+    }
+  }
   SendDlgItemMessage(kLengthSpinId, UDM_SETRANGE32, 1, 2147483647);
   for (CJX_Fader* fader : {&m_Horizontal, &m_Vertical})
     if (fader->GetSafeHwnd()) fader->SetRange(0, 1000, 500);
@@ -441,6 +449,12 @@ void CVideoTitle::ShowSelectionFormat() {
   char caption[96];
   std::snprintf(caption, sizeof caption, "%s, %d", cf.szFaceName, static_cast<int>(cf.yHeight / 20));
   SetDlgItemText(kFontId, caption);
+  LOGFONT face{};
+  if (m_DialogFont.GetSafeHandle() && m_DialogFont.GetLogFont(&face)) {
+    face.lfItalic = (cf.dwEffects & CFE_ITALIC) ? 1 : 0;
+    face.lfWeight = (cf.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+    if (auto* button = dynamic_cast<CJX_UniButton*>(GetDlgItem(kFontId))) button->SetFonts(&face, 0xF, true);
+  }
   PARAFORMAT2 pf{};
   pf.cbSize = sizeof pf;
   m_RichEdit.GetParaFormat(pf);
@@ -1227,7 +1241,11 @@ LRESULT CVideoTitle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_pPresets) m_pPresets->Destroy();
       if (m_pCurrent) SetPictureObjectQualityLevel(m_pCurrent, 5);
       if (g_running == this) g_running = nullptr;
-      break;
+      {
+        const LRESULT result = CBasePrevNextDialog::WindowProc(message, wParam, lParam);
+        m_DialogFont.DeleteObject();
+        return result;
+      }
     default:
       break;
   }

@@ -19,6 +19,7 @@
 #include "gui/dialogs/beauty/CJXPirv_BeautyDialog.h"
 #include "gui/legacy/timecode/CSmpteEdit.h"
 #include "platform/mfc/AnimateCtrl.h"
+#include "platform/mfc/GdiObjects.h"
 #include "titles/dialogs/PrevNextDialog.h"
 #include "titles/ttl/TitlePreset.h"
 
@@ -154,6 +155,9 @@ class CVideoTitle : public CBasePrevNextDialog<CJXPirv_BeautyDialog> {
   std::string m_strDisplayName;
   std::string m_strPreviewCaption;
   std::string m_strStopCaption;
+  // The dialog's font in the sans face; "Font..." shows its caption in it,
+  // bold and italic as the selection is.
+  CFont m_DialogFont;
   std::unique_ptr<TitlePresetBrowser> m_pPresets;
   // The movement animations beside the movement radios (ids 10 to 13).
   static constexpr UINT kFirstAnimationId = 10;

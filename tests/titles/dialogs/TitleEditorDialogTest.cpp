@@ -262,6 +262,86 @@ TEST_F(TitleEditorDialogTest, TheFontAndColourButtonsFollowTheCaretIntoAWordOfIt
   EXPECT_TRUE(stopped) << "the click into the text stops it";
 }
 
+// A title with a bold word, an italic word and a plain one: clicking into
+// each draws the caption of "Font..." in bold, in italic or plain, in the
+// dialog's sans face, its text staying the face and size.
+TEST_F(TitleEditorDialogTest, TheFontButtonDrawsItsCaptionInTheBoldOrItalicOfTheWordClickedInto) {
+  SetText(title_, "Hello World Again");
+  JxFontDialogAnswer bold, italic;
+  for (JxFontDialogAnswer* a : {&bold, &italic}) {
+    std::snprintf(a->font.lfFaceName, sizeof a->font.lfFaceName, "DejaVu Sans");
+    a->font.lfWeight = FW_NORMAL;
+    a->pointSize = 240;
+  }
+  bold.font.lfWeight = FW_BOLD;
+  italic.font.lfItalic = 1;
+  JxScriptFontDialogAnswers({bold, italic});
+  struct Seen {
+    std::string caption;
+    LOGFONT font{};
+    QImage drawn;
+  };
+  std::vector<Seen> seen;
+  Edit([&](CVideoTitle& editor) {
+    HWND edit = editor.m_RichEdit.GetSafeHwnd();
+    HWND button = ::GetDlgItem(editor.GetSafeHwnd(), CVideoTitle::kFontId);
+    ::SetFocus(edit);
+    ::SendMessage(edit, EM_SETSEL, 0, 5);
+    Click(&editor, CVideoTitle::kFontId);
+    ::SendMessage(edit, EM_SETSEL, 6, 11);
+    Click(&editor, CVideoTitle::kFontId);
+    const auto clickInto = [&](int at) {
+      POINTL p{};
+      ::SendMessage(edit, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&p), at);
+      JxClickClient(edit, POINT{p.x + 2, p.y + 10});
+      auto* drawn = dynamic_cast<CJX_UniButton*>(CWnd::FromHandle(button));
+      ASSERT_NE(drawn, nullptr);
+      // The button at rest, as the cursor left it after the font commands.
+      EXPECT_TRUE(jxtest::PollUntil(
+          [&] {
+            return !(drawn->GetState() & (CJX_UniButton::kMouseOver | CJX_UniButton::kDown)) &&
+                   !drawn->IsAnimationRunning();
+          },
+          [] { JxPumpMessages(); }));
+      Seen s;
+      s.caption = drawn->GetText();
+      if (auto font = reinterpret_cast<HFONT>(::SendMessage(button, WM_GETFONT, 0, 0)))
+        ::GetObject(font, sizeof s.font, &s.font);
+      s.drawn = JxReadWindowPixels(button, true);
+      seen.push_back(s);
+    };
+    clickInto(2);   // "Hello", bold
+    clickInto(8);   // "World", italic
+    clickInto(14);  // "Again", plain
+    clickInto(3);   // back into the bold word
+    Click(&editor, IDCANCEL);
+  });
+  ASSERT_EQ(seen.size(), 4u);
+  // The light pixels of the caption on the button's dark face.
+  const auto ink = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += qGray(image.pixel(x, y)) > 150;
+    return count;
+  };
+  const struct {
+    const char* word;
+    LONG weight;
+    BYTE italic;
+  } expected[] = {{"bold", FW_BOLD, 0}, {"italic", FW_NORMAL, 1}, {"plain", FW_NORMAL, 0}, {"bold", FW_BOLD, 0}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].caption, "DejaVu Sans, 24") << expected[i].word;
+    EXPECT_EQ(seen[i].font.lfWeight, expected[i].weight) << expected[i].word;
+    EXPECT_EQ(seen[i].font.lfItalic, expected[i].italic) << expected[i].word;
+    EXPECT_STREQ(seen[i].font.lfFaceName, "Arial") << expected[i].word;
+  }
+  const int plain = ink(seen[2].drawn);
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(ink(seen[0].drawn), plain * 23 / 20) << "the bold caption's strokes are heavier";
+  EXPECT_NE(seen[1].drawn, seen[2].drawn) << "the italic caption leans";
+  EXPECT_EQ(seen[3].drawn, seen[0].drawn) << "the bold word again draws as before";
+}
+
 // Emptying the text shows the movie's picture without it once the text timer
 // runs out (the video under the title), not the last picture of the text.
 TEST_F(TitleEditorDialogTest, AnEmptiedTextLeavesTheVideoUnderTheTitleOnTheMonitor) {
