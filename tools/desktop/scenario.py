@@ -228,8 +228,12 @@ MONITOR_TV = 1099
 MONITOR_FULL_SCREEN = 34263
 # The information bar's size, length and scene count of the disc.
 DISC_SIZE, DISC_TIME, DISC_SCENES = 33127, 33137, 33128
+# The picture of a PAL DVD-Video, the disc project's standard.
+DISC_PICTURE = (720, 576)
 # The main window's work screen buttons: Record, Edit.
-RECORD_SCREEN, EDIT_SCREEN = 1074, 1075
+RECORD_SCREEN, EDIT_SCREEN, BURN_SCREEN = 1074, 1075, 1076
+# The menu bar's File button.
+FILE_BUTTON = 5819
 # The draw mode windows' Timeline and Storyboard buttons.
 TIMELINE_BUTTON = 34736
 STORYBOARD_BUTTON = 34735
@@ -1993,6 +1997,166 @@ class Scenario:
         seen.append("closed by Cancel")
         return " | ".join(seen)
 
+    def children(self, name):
+        """The program's child processes of that name (the burner)."""
+        found = []
+        for pid in os.listdir("/proc"):
+            try:
+                with open("/proc/{}/stat".format(pid)) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm = stat[stat.find("(") + 1:stat.rfind(")")]
+            fields = stat[stat.rfind(")") + 2:].split()
+            if comm == name and fields[1] == str(self.p.proc.pid) and fields[0] != "Z":
+                found.append(int(pid))
+        return found
+
+    def work_screen(self, button_id, name, seen):
+        """Clicks a work screen button of the main window; the tool bar is skinned anew for the screen."""
+        ws = self.p.windows()
+        button = self.p.find(ws, id=button_id)
+        if not button:
+            raise Failed("the main window has no {} screen button [{}] | {}".format(
+                name, self.shot("09-disc-no-{}".format(name.lower())), " | ".join(seen)))
+        self.d.click(*button.centre())
+        try:
+            self.p.wait_windows("the {} screen's tool bar".format(name), lambda ws: (
+                lambda b: b and b.handle != button.handle)(self.p.find(ws, id=button_id)), 30)
+        except Failed:
+            raise Failed("the {} button changed no screen [{}] | {}".format(
+                name, self.shot("09-disc-{}-stays".format(name.lower())), " | ".join(seen)))
+
+    def step_disc(self):
+        """The movie on a disc: the Burn screen shows the disc project with the movie in the information bar;
+        File > Burn > "Burn disc project to image" authors it and has the burner write "DiscImage.iso" into
+        the program's temporary folder: a DVD-Video whose VIDEO_TS holds its IFO and the title's VOBs, MPEG-2
+        at the PAL disc's 720x576 with sound, as long as the movie. The Edit screen comes back at the end."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        self.p.focus()
+        self.work_screen(BURN_SCREEN, "Burn", seen)
+        ws = self.p.windows()
+        bar = [self.p.find(ws, "VQ_Static", id) for id in (DISC_SIZE, DISC_TIME, DISC_SCENES)]
+        seen.append("Burn screen [{}]".format(self.shot("09-disc-1-burn-screen")))
+        if not all(bar):
+            raise Failed("the Burn screen shows no disc project's size, length and scenes | " + " | ".join(seen))
+        # File > Burn > "Burn disc project to image", by the menus' letters.
+        shown = {w.handle for w in self.p.pop_ups()}
+        tb = self.p.find(ws, "CJX_UniButton", FILE_BUTTON)
+        if not tb:
+            raise Failed("no File button on the Burn screen | " + " | ".join(seen))
+        self.d.click(*tb.centre())
+        try:
+            menu = self.p.wait_windows("the File menu", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        except Failed:
+            raise Failed("the File button opened no menu [{}] | {}".format(self.shot("09-disc-no-menu"),
+                                                                         " | ".join(seen)))
+        self.p.focus(menu.rect)
+        self.d.key("b")
+        try:
+            sub = self.p.wait_windows("the Burn submenu", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown and w.handle != menu.handle), None), 10)
+        except Failed:
+            self.d.key("Escape")
+            raise Failed("B in the File menu opened no Burn submenu [{}] | {}".format(
+                self.shot("09-disc-no-submenu"), " | ".join(seen)))
+        seen.append("File > Burn at {} [{}]".format(sub.rect, self.shot("09-disc-2-burn-menu")))
+        # The program's temporary folder lies in its home (the media folder's "AudioTemp").
+        images = lambda: [os.path.join(d, "DiscImage.iso") for d, _, fs in os.walk(self.p.home)  # noqa: E731
+                          if "DiscImage.iso" in fs]
+        for old in images():
+            os.remove(old)
+        shown |= {menu.handle, sub.handle}
+        began = time.monotonic()
+        self.d.key("i")
+        # The authoring runs in the program; the burner then writes the image and ends, and the program says
+        # "Burning successfully completed" (with its offer of the online services). Whatever the program shows
+        # meanwhile is pictured; a message while no burner runs is the burn's failure.
+        pictured = set()
+        sizes = [None]
+        ended = lambda w: w.kind == "CORNETpromotionDlg"  # noqa: E731
+
+        def done():
+            pops = [w for w in self.p.pop_ups() if w.handle not in shown]
+            for w in pops:
+                if w.handle not in pictured:
+                    pictured.add(w.handle)
+                    seen.append("{} {!r} at {} [{}]".format(w.kind, w.title, w.rect, self.shot(
+                        "09-disc-3-shown-{}".format(len(pictured)))))
+            burning = self.children("zidur_e")
+            if not burning and any(not ended(w) for w in pops):
+                raise Failed("the burn to an image ended in a message [{}] | {}".format(
+                    self.shot("09-disc-message"), " | ".join(seen)))
+            # The image stays as it is once the burner has ended.
+            size = os.path.getsize(images()[0]) if images() else None
+            steady, sizes[0] = size is not None and size == sizes[0], size
+            return steady and not burning and next((w for w in pops if ended(w)), None)
+        try:
+            end = wait_for("the burn's end", done, 600, 0.5)
+        except Failed as e:
+            if "ended in a message" in str(e):
+                raise
+            raise Failed("no end of the burn after {:.0f} s; images {} [{}] | {}".format(
+                time.monotonic() - began, images() or "none", self.shot("09-disc-no-end"), " | ".join(seen)))
+        seen.append("the end after {:.0f} s".format(time.monotonic() - began))
+        ok = next((w for w in self.p.windows() if w.parent == end.handle and w.id == OK_BUTTON), None)
+        if not ok:
+            raise Failed("the burn's end shows no OK | " + " | ".join(seen))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the burn's end to close", lambda: not any(ended(w) for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the burn's end stays after OK [{}] | {}".format(self.shot("09-disc-end-stays"),
+                                                                        " | ".join(seen)))
+        image = images()[0]
+        seen.append("{} of {} bytes [{}]".format(image, os.path.getsize(image), self.shot("09-disc-4-written")))
+        listing = run(["xorriso", "-indev", image, "-ls", "/VIDEO_TS"], check=False)
+        names = re.findall(r"'?([A-Z0-9_]+\.(?:IFO|VOB|BUP))'?", listing)
+        vobs = sorted(n for n in names if re.match(r"VTS_01_[1-9]\.VOB$", n))
+        if "VIDEO_TS.IFO" not in names or not vobs:
+            raise Failed("the image's VIDEO_TS holds {} | {}".format(names or listing.strip()[:200], " | ".join(seen)))
+        seen.append("VIDEO_TS: " + " ".join(sorted(set(names))))
+        # The title's largest VOB, read out of the image.
+        scratch = os.path.join(self.out, "disc-vob")
+        shutil.rmtree(scratch, ignore_errors=True)
+        os.makedirs(scratch)
+        largest = None
+        for name in vobs:
+            run(["xorriso", "-osirrox", "on", "-indev", image, "-extract", "/VIDEO_TS/" + name,
+                 os.path.join(scratch, name)], check=False)
+            path = os.path.join(scratch, name)
+            if os.path.exists(path) and (not largest or os.path.getsize(path) > os.path.getsize(largest)):
+                largest = path
+        if not largest:
+            raise Failed("no VOB could be read out of the image | " + " | ".join(seen))
+        probe = run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height:"
+                     "format=duration", "-of", "compact=p=0", largest], check=False)
+        shutil.rmtree(scratch, ignore_errors=True)
+        video = re.search(r"codec_name=(\w+)\|codec_type=video\|width=(\d+)\|height=(\d+)", probe)
+        sound = re.search(r"codec_type=audio", probe)
+        length = re.search(r"duration=([\d.]+)", probe)
+        seen.append("{}: {}".format(os.path.basename(largest), "; ".join(probe.split())))
+        self.work_screen(EDIT_SCREEN, "Edit", seen)
+        try:
+            self.p.wait_windows("the monitor on the Edit screen",
+                                lambda ws: self.p.find(ws, "CGraphicsPreviewMonitor"), 30)
+        except Failed:
+            raise Failed("the Edit screen shows no monitor after the burn [{}] | {}".format(
+                self.shot("09-disc-edit"), " | ".join(seen)))
+        seen.append("Edit screen again [{}]".format(self.shot("09-disc-5-edit")))
+        if not video or video.group(1) != "mpeg2video" or (int(video.group(2)), int(video.group(3))) != DISC_PICTURE:
+            raise Failed("the disc's title holds no MPEG-2 video at {}x{} | {}".format(
+                DISC_PICTURE[0], DISC_PICTURE[1], " | ".join(seen)))
+        if not sound:
+            raise Failed("the disc's title holds no sound | " + " | ".join(seen))
+        seconds = float(length.group(1)) if length else 0.0
+        # Both clips at the least (the earlier steps may cut and add).
+        if not 2 * media.CLIP_SECONDS - 1 <= seconds <= 120:
+            raise Failed("the disc's title lasts {:.1f} s | {}".format(seconds, " | ".join(seen)))
+        return " | ".join(seen)
+
     def play_page_control(self, dialog, id, seen):
         """Turns the settings to the Play page (the first tab) and answers its control."""
         tab = self.settings_control(dialog, 1169)
@@ -3178,7 +3342,7 @@ class Scenario:
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("settings", step_settings), ("style", step_style),
-             ("cleanup", step_cleanup),
+             ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder)]
