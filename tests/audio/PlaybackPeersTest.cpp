@@ -22,6 +22,8 @@
 #include "core/events/PlaybackEvent.h"
 #include "model/records/Markers.h"
 #include "model/records/ViewServices.h"
+#include "support/ScopedServiceSet.h"
+#include "support/ScopedValue.h"
 #include "video/cache/FrameCacheSettings.h"
 #include "video/diag/PerfTimers.h"
 
@@ -142,7 +144,7 @@ TEST_F(PlaybackPeersTest, StartAndEveryKindOfStopReachTheMixerMidiCaptureAndTheS
 // only while its view is there.
 TEST_F(PlaybackPeersTest, TheStripsWaitForTheViewOfAMovieThatShowsThePictureTrack) {
   ASSERT_TRUE(ToneMovie(48000));
-  const ViewServices savedViews = ViewServiceSlot().Get();
+  const jxtest::ScopedServiceSet savedViews(ViewServiceSlot());
   for (uint64_t flags : {uint64_t{0}, uint64_t{0x40}}) {
     SCOPED_TRACE(flags);
     static uint64_t modeFlags;
@@ -158,7 +160,6 @@ TEST_F(PlaybackPeersTest, TheStripsWaitForTheViewOfAMovieThatShowsThePictureTrac
     CloseAllPlayUnits();
     Pump();
   }
-  ViewServiceSlot().Exchange(savedViews);
 }
 
 // The end of a play-once range, which the main frame passes on, is published
@@ -338,8 +339,10 @@ TEST_F(PlaybackPeersTest, ANudgeDirectionMovesTheStartMarkerByNudgeStepsFromEith
   const double step = GetNudgeStep(movie_, false);
   ASSERT_GT(step, 1.0);
   FrameCacheSettings& cache = GetFrameCacheSettings();
-  const FrameCacheSettings savedCache = cache;
-  const uint32_t savedFlags = InitialSettings.flags;
+  const jxtest::ScopedValue<FrameCacheSettings> savedCache(cache);
+  const jxtest::ScopedValue<uint32_t> savedFlags(InitialSettings.flags);
+  const jxtest::ScopedValue<decltype(GetTransportShuttle().positionMode)> positionMode(
+      GetTransportShuttle().positionMode);
   InitialSettings.flags |= kFlagsVideoFollowsAudio;
   ASSERT_TRUE(RegisterTableTimer(&PT_TimeFuncVideo));
   ASSERT_TRUE(RegisterTableTimer(&PT_DrawCacheFrame));
@@ -383,10 +386,7 @@ TEST_F(PlaybackPeersTest, ANudgeDirectionMovesTheStartMarkerByNudgeStepsFromEith
     CloseAllPlayUnits();
     Pump();
   }
-  GetTransportShuttle().positionMode = 0;
   FreeAllPerformanceTimers();
-  cache = savedCache;
-  InitialSettings.flags = savedFlags;
 }
 
 int32_t shuttleWheels = 0;

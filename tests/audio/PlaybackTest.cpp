@@ -18,6 +18,9 @@
 #include "core/events/ProjectChanged.h"
 #include "model/records/MixerServices.h"
 #include "model/records/RecordAttachments.h"
+#include "support/ScopedAttachmentKinds.h"
+#include "support/ScopedServiceSet.h"
+#include "support/ScopedValue.h"
 #include "audio/playback/PlaybackCommands.h"
 #include "audio/playback/PlaybackInstall.h"
 #include "audio/playback/PlaybackPeerServices.h"
@@ -51,6 +54,34 @@
 
 namespace audiotest {
 namespace {
+
+// The settings' temporary folder set to `folder` for one test.
+class TempDirectoryIn {
+ public:
+  explicit TempDirectoryIn(const std::string& folder) : saved_(ProgramSettings.TempDirectory) {
+    std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", folder.c_str());
+  }
+  ~TempDirectoryIn() {
+    std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", saved_.c_str());
+  }
+  TempDirectoryIn(const TempDirectoryIn&) = delete;
+  TempDirectoryIn& operator=(const TempDirectoryIn&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// The sound device's speaker configuration, given back when this goes.
+class SpeakerConfigKept {
+ public:
+  SpeakerConfigKept() : saved_(JxVirtualAudio::SpeakerConfig()) {}
+  ~SpeakerConfigKept() { JxVirtualAudio::SetSpeakerConfig(saved_); }
+  SpeakerConfigKept(const SpeakerConfigKept&) = delete;
+  SpeakerConfigKept& operator=(const SpeakerConfigKept&) = delete;
+
+ private:
+  DWORD saved_;
+};
 
 // 's' start, 'e' end, 'r' running ones stopped, 't' those of a track stopped
 std::vector<std::pair<char, uint32_t>> effectCalls;
@@ -206,7 +237,7 @@ TEST_F(PlaybackTest, WhatTheDeviceGetsIsTheMixdownOfTheRangeForEitherOutput) {
 // cursor afterwards (which takes the unit's movie when given none) finds no
 // movie instead of the freed one.
 TEST_F(PlaybackTest, AMovieClosedAfterItPlayedIsNoLongerThePlayUnitsMovie) {
-  const AttachmentKindTable<ProjektInfo> savedKinds = CurrentAttachmentKinds<ProjektInfo>();
+  const jxtest::ScopedAttachmentKinds<ProjektInfo> kinds;
   InstallMovieMixerAttachment();
   ASSERT_TRUE(ToneMovie(9600));
   SmallBuffers(4800, 4);
@@ -218,7 +249,6 @@ TEST_F(PlaybackTest, AMovieClosedAfterItPlayedIsNoLongerThePlayUnitsMovie) {
   DeleteProjektAndTexts(std::exchange(movie_, nullptr));
   EXPECT_EQ(nullptr, PlayUnits[0].pu_Project);
   StopPlaybackAndSetCursor(nullptr, false);
-  ExchangeAttachmentKinds(savedKinds);
 }
 
 // A movie that records its playback keeps what wave-out played in the
@@ -226,9 +256,9 @@ TEST_F(PlaybackTest, AMovieClosedAfterItPlayedIsNoLongerThePlayUnitsMovie) {
 // out of it.
 TEST_F(PlaybackTest, TheRealtimeWaveFileTakesWaveOutPlaybackUnlessTheOptionSaysNo) {
   ASSERT_TRUE(ToneMovie(24000));
-  const std::string savedTemp = ProgramSettings.TempDirectory;
+  const TempDirectoryIn temp(folder_.string());
   const uint32_t savedFlags = InitialSettings.flags;
-  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", folder_.c_str());
+  const jxtest::ScopedValue<uint32_t> flags(InitialSettings.flags);
   movie_->pi_Flags |= 0x800;  // record the playback
   movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
   for (bool keptOut : {false, true}) {
@@ -248,16 +278,13 @@ TEST_F(PlaybackTest, TheRealtimeWaveFileTakesWaveOutPlaybackUnlessTheOptionSaysN
     else
       EXPECT_GE(kept.size(), 2u * 24000);
   }
-  InitialSettings.flags = savedFlags;
-  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
 }
 
 // A direct start plays the movie that records its playback without making
 // the real-time wave file; the next start without it makes the file again.
 TEST_F(PlaybackTest, ADirectStartPlaysWithoutTheRealtimeWaveFile) {
   ASSERT_TRUE(ToneMovie(24000));
-  const std::string savedTemp = ProgramSettings.TempDirectory;
-  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", folder_.c_str());
+  const TempDirectoryIn temp(folder_.string());
   movie_->pi_Flags |= 0x800;  // record the playback
   movie_->pi_PlaySwitches |= PLAY_LOOP_OFF;
   for (bool direct : {true, false}) {
@@ -265,16 +292,16 @@ TEST_F(PlaybackTest, ADirectStartPlaysWithoutTheRealtimeWaveFile) {
     std::filesystem::remove(folder_ / kRealtimeWaveName);
     EnableWaveOutOutput();
     SmallBuffers(4800, 4);
-    PlaybackDirectStart = direct;
-    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-    PlaybackDirectStart = false;
+    {
+      const jxtest::ScopedValue<bool> start(PlaybackDirectStart, direct);
+      ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    }
     EXPECT_TRUE(PlaybackIsPlaying.load());
     EXPECT_TRUE(RunUntilStopped(3000));
     CloseAllPlayUnits();
     Pump();
     EXPECT_EQ(!direct, std::filesystem::exists(folder_ / kRealtimeWaveName));
   }
-  std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
 }
 
 int32_t workMode = 0;
@@ -289,9 +316,10 @@ TEST_F(PlaybackTest, APlayOnceEndOnTheLoopingOutputReturnsToTheStartInTheRecordS
   SetCursorEntry(movie_, nullptr, MARKER_START, 5000);
   MarkerListEntry* start = FindCursorEntry(movie_, MARKER_START, nullptr);
   ASSERT_TRUE(start);
-  const PreviewServices savedPreview = PreviewServiceSlot().Update(
-      [](PreviewServices& s) { s.mainFrameWorkMode = [] { return workMode; }; });
-  const ViewServices savedViews = ViewServiceSlot().Update(
+  const jxtest::ScopedServiceSet savedPreview(PreviewServiceSlot());
+  const jxtest::ScopedServiceSet savedViews(ViewServiceSlot());
+  PreviewServiceSlot().Update([](PreviewServices& s) { s.mainFrameWorkMode = [] { return workMode; }; });
+  ViewServiceSlot().Update(
       [](ViewServices& s) { s.scrollActiveView = [](ProjektInfo*, int32_t position) { viewScrolls.push_back(position); }; });
   struct Case {
     int32_t screen;
@@ -315,8 +343,6 @@ TEST_F(PlaybackTest, APlayOnceEndOnTheLoopingOutputReturnsToTheStartInTheRecordS
     CloseAllPlayUnits();
     Pump();
   }
-  ViewServiceSlot().Exchange(savedViews);
-  PreviewServiceSlot().Exchange(savedPreview);
 }
 
 TEST_F(PlaybackTest, TheClockNeverGoesBackAndTheCursorFollowsIt) {
@@ -448,11 +474,11 @@ TEST_F(PlaybackTest, AKeyStopOnTheLoopingOutputShowsThePictureFromItsTimer) {
   movie_->pi_RangeInfo.ri_Left = 4800;
   static int32_t renders;
   renders = 0;  // a repeated run counts afresh
-  const VideoOutputServices savedOutput = GetVideoOutputServices();
-  VideoOutputServices output = savedOutput;
+  const jxtest::ScopedServiceSet savedOutput(VideoOutputServiceSlot());
+  VideoOutputServices output = savedOutput.Saved();
   output.discMakerPreview = [](VideoOutputTarget*) { ++renders; return false; };
   SetVideoOutputServices(output);
-  const uint32_t savedFlags = InitialSettings.flags;
+  const jxtest::ScopedValue<uint32_t> flags(InitialSettings.flags);
   InitialSettings.flags &= ~kFlagsVideoFollowsAudio;  // no pictures while it plays
   Record().foreground = true;
   EnableDirectSoundOutput();
@@ -481,8 +507,6 @@ TEST_F(PlaybackTest, AKeyStopOnTheLoopingOutputShowsThePictureFromItsTimer) {
     CloseAllPlayUnits();
     Pump();
   }
-  InitialSettings.flags = savedFlags;
-  SetVideoOutputServices(savedOutput);
 }
 
 // The looping output names its speakers by the device's configuration
@@ -502,27 +526,29 @@ TEST_F(PlaybackTest, TheLoopingOutputNamesItsSpeakersAndFallsBackToThePrimaryDri
       {DSSPEAKER_SURROUND, "Audioausgabe zu Surround-Lautsprechern"},
       {DSSPEAKER_SURROUND + 1, "Audioausgabe zu Surround-Lautsprechern"},
   };
-  const DWORD savedSpeakers = JxVirtualAudio::SpeakerConfig();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.config);
-    JxVirtualAudio::SetSpeakerConfig(c.config);
-    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-    EXPECT_STREQ(c.text, PlayUnits[0].pu_DSSpeakerText);
-    StopPlayback(3);
-    CloseAllPlayUnits();
+  {
+    const SpeakerConfigKept speakers;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.config);
+      JxVirtualAudio::SetSpeakerConfig(c.config);
+      ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+      EXPECT_STREQ(c.text, PlayUnits[0].pu_DSSpeakerText);
+      StopPlayback(3);
+      CloseAllPlayUnits();
+    }
   }
-  JxVirtualAudio::SetSpeakerConfig(savedSpeakers);
 
   ASSERT_GE(DirectSoundDeviceCount, 1);
-  const DirectSoundDevice listed = DirectSoundDevices[0];
-  DirectSoundDevices[0].guid = GUID{0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
-  DirectSoundDevices[0].description.clear();
-  ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
-  EXPECT_TRUE(PlayUnits[0].pu_DSPrimaryDriver);
-  EXPECT_TRUE(IsEqualGUID(GUID{}, PlayUnits[0].pu_DSGuid));
-  EXPECT_STREQ("primary sound-driver", PlayUnits[0].pu_DSName);
-  EXPECT_EQ(0, std::strncmp("free HW-memory: ", PlayUnits[0].pu_DSCapsText, 16));
-  DirectSoundDevices[0] = listed;
+  {
+    const jxtest::ScopedValue<DirectSoundDevice> listed(DirectSoundDevices[0]);
+    DirectSoundDevices[0].guid = GUID{0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
+    DirectSoundDevices[0].description.clear();
+    ASSERT_EQ(1, StartPlayback(movie_, 0, 0));
+    EXPECT_TRUE(PlayUnits[0].pu_DSPrimaryDriver);
+    EXPECT_TRUE(IsEqualGUID(GUID{}, PlayUnits[0].pu_DSGuid));
+    EXPECT_STREQ("primary sound-driver", PlayUnits[0].pu_DSName);
+    EXPECT_EQ(0, std::strncmp("free HW-memory: ", PlayUnits[0].pu_DSCapsText, 16));
+  }
   Run(100);
   const int32_t size = PlayUnits[0].pu_DSBufferSize;
   PlayUnits[0].pu_LastWritePosition = size + 400;
@@ -630,8 +656,8 @@ TEST_F(PlaybackTest, ADroppedPrimedStartIsAnsweredOnceAndADropWithoutAPrimeSaysN
   ASSERT_TRUE(ToneMovie(48000));
   static bool awake;
   awake = false;
-  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Update(
-      [](PlaybackPeerServices& s) { s.keepDisplayAwake = [](bool on) { awake = on; }; });
+  const jxtest::ScopedServiceSet peers(PlaybackPeerServiceSlot());
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.keepDisplayAwake = [](bool on) { awake = on; }; });
   const std::vector<int32_t> answered{PLAYBACK_EVENT_STARTING, PLAYBACK_EVENT_STOPPED};
   Record().Clear();
   DropPrimedPlayUnit(&PlayUnits[0]);
@@ -654,7 +680,6 @@ TEST_F(PlaybackTest, ADroppedPrimedStartIsAnsweredOnceAndADropWithoutAPrimeSaysN
   EXPECT_EQ(0, StartPlayback(movie_, 1, 0));
   EXPECT_EQ(answered, Record().events) << "a priming that fails";
   InitProjectMixer(movie_);
-  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 int32_t viewRedraws = 0;
@@ -665,16 +690,16 @@ int32_t viewRedraws = 0;
 TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnAtTheStop) {
   ASSERT_TRUE(ToneMovie(48000));
   SmallBuffers(4800, 4);
-  const int32_t savedCacheOn = GetFrameCacheSettings().useDynamicFrameCache;
-  GetFrameCacheSettings().useDynamicFrameCache = 1;
+  const jxtest::ScopedValue<int32_t> cacheOn(GetFrameCacheSettings().useDynamicFrameCache, 1);
   // The caches take frames of the movie that plays, as the installed playback tells them.
-  const FrameCacheServices savedCache = FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
+  const jxtest::ScopedServiceSet savedCache(FrameCacheServiceSlot());
+  FrameCacheServiceSlot().Update([](FrameCacheServices& s) {
     s.playUnitState = [](ProjektInfo*) { return PlayUnits[0].pu_State.load(); };
   });
   events::Subscription redraws = events::OnProjectChanged().Subscribe([](const ProjectChanged& change) {
     if (change.what == ProjectChange::Views) ++viewRedraws;
   });
-  const uint32_t savedFlags = InitialSettings.flags;
+  const jxtest::ScopedValue<uint32_t> savedFlags(InitialSettings.flags);
   for (uint32_t flags : {0x1u, 0x0u}) {
     SCOPED_TRACE(flags);
     InitialSettings.flags = flags;
@@ -692,9 +717,6 @@ TEST_F(PlaybackTest, TheFrameReaderWaitsWhilePlayingAndFollowingViewsAreRedrawnA
     EXPECT_EQ(flags ? 1 : 0, viewRedraws);
     EXPECT_EQ(0, FrameCaches().sb_OutFrameCount);
   }
-  GetFrameCacheSettings().useDynamicFrameCache = savedCacheOn;
-  FrameCacheServiceSlot().Exchange(savedCache);
-  InitialSettings.flags = savedFlags;
 }
 
 // Samples edited in the page cache reach their file before playback, the
@@ -804,7 +826,7 @@ TEST_F(PlaybackTest, ThePictureOfWhatIsHeardComesOncePerFrameFromTheCursorOrTheL
   PlaybackOutputServices hooks = saved;
   hooks.showPlaybackFrame = [](ProjektInfo*, int32_t position) { shownPositions.push_back(position); };
   SetPlaybackOutputServices(hooks);
-  const uint32_t savedFlags = InitialSettings.flags;
+  const jxtest::ScopedValue<uint32_t> savedFlags(InitialSettings.flags);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     InitialSettings.flags = c.flags;
@@ -829,7 +851,6 @@ TEST_F(PlaybackTest, ThePictureOfWhatIsHeardComesOncePerFrameFromTheCursorOrTheL
     CloseAllPlayUnits();
     Pump();
   }
-  InitialSettings.flags = savedFlags;
   SetPlaybackOutputServices(saved);
   EnableWaveOutOutput();
 }
@@ -844,7 +865,7 @@ TEST_F(PlaybackTest, CursorFramesWaitWhileTheDeviceWaitsForMoreThanOneBuffer) {
   PlaybackOutputServices hooks = saved;
   hooks.showPlaybackFrame = [](ProjektInfo*, int32_t position) { shownPositions.push_back(position); };
   SetPlaybackOutputServices(hooks);
-  const uint32_t savedFlags = InitialSettings.flags;
+  const jxtest::ScopedValue<uint32_t> savedFlags(InitialSettings.flags);
   for (uint32_t flags : {0u, kFlagsVideoFollowsAudio}) {
     SCOPED_TRACE(flags);
     InitialSettings.flags = flags;
@@ -870,7 +891,6 @@ TEST_F(PlaybackTest, CursorFramesWaitWhileTheDeviceWaitsForMoreThanOneBuffer) {
     CloseAllPlayUnits();
     Pump();
   }
-  InitialSettings.flags = savedFlags;
   SetPlaybackOutputServices(saved);
 }
 
@@ -883,8 +903,8 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   ASSERT_TRUE(ToneMovie(96000));
   movie_->pi_FrameRate = 25;  // 1920 samples a frame
   FrameCacheSettings& cache = GetFrameCacheSettings();
-  const FrameCacheSettings savedCache = cache;
-  const uint32_t savedFlags = InitialSettings.flags;
+  const jxtest::ScopedValue<FrameCacheSettings> savedCache(cache);
+  const jxtest::ScopedValue<uint32_t> savedFlags(InitialSettings.flags);
   InitialSettings.flags |= kFlagsVideoFollowsAudio;
   ASSERT_TRUE(RegisterTableTimer(&PT_TimeFuncVideo));
   ASSERT_TRUE(RegisterTableTimer(&PT_DrawCacheFrame));
@@ -923,15 +943,19 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   // The look-ahead renders through the render core into an output surface of
   // the test; a rendered frame is one whose source frame the render reads.
   static std::vector<int32_t> renderedFrames;
-  const VideoFrameReader savedReader =
+  struct ReaderBack {
+    VideoFrameReader reader;
+    ~ReaderBack() { SetVideoFrameReader(reader); }
+  } const savedReader{
       SetVideoFrameReader([](ProjektInfo*, int32_t local, int32_t, PlayListEntry*) -> IJXVideoFrame* {
         renderedFrames.push_back(local / 1920);
         return CreateVideoFrame(16, 16, 24, false, MEMTYPE_GRAPHICS);
-      });
+      })};
   static HDC surfaceDc = CreateCompatibleDC(nullptr);
   HBITMAP surface = CreateCompatibleBitmap(surfaceDc, 16, 16);
   HGDIOBJ oldSurface = SelectObject(surfaceDc, surface);
   static CGraphicBuffers buffers;
+  const jxtest::ScopedServiceSet savedOutput(VideoOutputServiceSlot());
   VideoOutputServices output = GetVideoOutputServices();
   output.discMakerPreview = [](VideoOutputTarget* target) {
     target->dc = surfaceDc;
@@ -939,7 +963,7 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
     target->buffers = &buffers;
     return true;
   };
-  const VideoOutputServices savedOutput = SetVideoOutputServices(output);
+  SetVideoOutputServices(output);
   ProjektInfo media{};
   media.pi_Type = PROJEKT_MEDIA;
   media.pi_Res[0] = media.pi_Res[1] = 16;
@@ -993,13 +1017,9 @@ TEST_F(PlaybackTest, TheVideoClockAndTheLookAheadShowAndRenderTheFramesOfWhatIsH
   RemoveNode(&object->ple_MinNode, &Track(0)->si_PlayListEntries);
   FreePlayListEntry(object);
   DeleteSample(nullptr, video);
-  SetVideoOutputServices(savedOutput);
   SelectObject(surfaceDc, oldSurface);
   DeleteObject(surface);
-  SetVideoFrameReader(savedReader);
   FreeAllPerformanceTimers();
-  cache = savedCache;
-  InitialSettings.flags = savedFlags;
 }
 
 // Stopping sets the START marker where playback was heard, or keeps it;
@@ -1099,9 +1119,11 @@ TEST_F(PlaybackTest, PrimingShowsPreloadingWithAStepABufferInTheMainProgress) {
   display.showProgressText = [](const char* text, int32_t, int32_t, int32_t) { g_priming.texts.emplace_back(text); };
   display.drawProgressPosition = [](const ProgressState* state) { g_priming.positions.push_back(state->ps_Current); };
   display.clearProgressDisplay = [] { ++g_priming.ends; };
-  const ProgressDisplayServices saved = SetProgressDisplayServices(display);
-  ASSERT_EQ(1, StartPlayback(movie_, 1, 0));
-  SetProgressDisplayServices(saved);
+  {
+    const jxtest::ScopedServiceSet saved(ProgressDisplayServiceSlot());
+    SetProgressDisplayServices(display);
+    ASSERT_EQ(1, StartPlayback(movie_, 1, 0));
+  }
   const int32_t buffers = PlayUnits[0].pu_BufferCount;
   StopPlayback(3);
   CloseAllPlayUnits();

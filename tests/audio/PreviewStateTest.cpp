@@ -7,6 +7,7 @@
 
 #include "audio/PreviewFixture.h"
 #include "audio/playback/PlaybackPeerServices.h"
+#include "support/ScopedServiceSet.h"
 
 namespace audiotest {
 namespace {
@@ -166,8 +167,8 @@ TEST_F(PreviewStateTest, ARunningSmartPreviewPlaysTheFileFromItsPlaceInTheScratc
 TEST_F(PreviewStateTest, EscapeDuringAMonitorPreviewStopsTheMidiOutput) {
   static int32_t midiStops;
   midiStops = 0;  // a repeated run counts afresh
-  const PlaybackPeerServices saved =
-      PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.stopMidiPlayback = [] { ++midiStops; }; });
+  const jxtest::ScopedServiceSet saved(PlaybackPeerServiceSlot());
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.stopMidiPlayback = [] { ++midiStops; }; });
   Record().foreground = true;
   HandlePreviewRequest(PREVIEW_REQUEST_START, text_.c_str());
   ASSERT_EQ(PREVIEW_STATE_PLAYWAVE_VIDEO_PREVIEW_RUNNING, GetPreviewState());
@@ -177,7 +178,6 @@ TEST_F(PreviewStateTest, EscapeDuringAMonitorPreviewStopsTheMidiOutput) {
   TickPlayWavePreview();
   JxInputKey(VK_ESCAPE, false);
   EXPECT_EQ(1, midiStops);
-  PlaybackPeerServiceSlot().Exchange(saved);
 }
 
 TEST_F(PreviewStateTest, DuringArrangerPlaybackFileRequestsAreRefused) {

@@ -14,6 +14,7 @@
 #include "audio/playback/PlayUnit.h"
 #include "core/system/Requesters.h"
 #include "model/records/ShellServices.h"
+#include "support/ScopedServiceSet.h"
 
 namespace audiotest {
 namespace {
@@ -85,8 +86,8 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
   jxtest::WriteFileText(folder_ / "old.WAV", "an older wave");
   activeMovie = movie_;
   pickedFolder = folder_.string() + "/";
-  const ShellServices savedShell =
-      ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = [] { return activeMovie; }; });
+  const jxtest::ScopedServiceSet savedShell(ShellServiceSlot());
+  ShellServiceSlot().Update([](ShellServices& shell) { shell.getActiveProjekt = [] { return activeMovie; }; });
   struct Case {
     const char* name;
     int answer;
@@ -137,7 +138,6 @@ TEST_F(RealtimeWaveTest, TheRecordingIsKeptLoadedOrDeletedAsTheUserAnswers) {
     EXPECT_EQ("an unrelated project", jxtest::ReadFileText(folder_ / "take.HDP"));
     EXPECT_EQ("an older wave", jxtest::ReadFileText(folder_ / "old.WAV"));
   }
-  ShellServiceSlot().Exchange(savedShell);
   // Both loaded recordings are objects of the movie.
   std::vector<PlayListEntry*> loaded;
   for (int32_t t = 0; t < 2; ++t)

@@ -51,6 +51,9 @@
 #include "records/Sample.h"
 #include "support/Deadline.h"
 #include "core/log/Logger.h"
+#include "support/ScopedServiceSet.h"
+#include "support/ScopedSimulatedVolume.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -666,9 +669,7 @@ TEST_F(RecordTakesTest, AKeptTakesWaveFileNamesItsSizesBeforeItIsClosed) {
 TEST_F(RecordTakesTest, AnHdRecordingIntoAFolderOnADiscIsRefused) {
   UseInfile(Signal(1024 * 8), true);
   std::filesystem::create_directories(captureFolder_);
-  JxSimulatedVolume disc;
-  disc.root = captureFolder_;
-  JxAddSimulatedVolume(disc);
+  const jxtest::ScopedSimulatedVolume disc(captureFolder_);
   AudioInputUnit* unit = &AudioInputUnits[0];
   ASSERT_TRUE(OpenAIU(unit, 44100, 16, RECORD_HD | RECORD_MONO, 1, 0, frame_, 1024, 4, true));
   unit->aiu_Used[0] = 1;
@@ -680,7 +681,6 @@ TEST_F(RecordTakesTest, AnHdRecordingIntoAFolderOnADiscIsRefused) {
   EXPECT_EQ("You cannot write to a CD ROM directory (\"" + captureFolder_ + "\")\nPlease choose a new Wave File Path.",
             requesters_.Shown().back().text);
   CloseAIU(unit);
-  JxRemoveSimulatedVolume(captureFolder_);
 }
 
 // Five seconds from the infile become a take on the movie's second track;
@@ -923,7 +923,7 @@ std::vector<ProjektInfo*> activatedWindows;
 // the movie, the movie's minimised window comes back and is activated. A
 // discarded take activates the movie's window as well.
 TEST_F(RecordTakesTest, AKeptTakeIsLinkedToTheMovieWhoseWindowComesBack) {
-  const ShellServices saved = ShellServiceSlot().Get();
+  const jxtest::ScopedServiceSet saved(ShellServiceSlot());
   ShellServiceSlot().Update([](ShellServices& s) {
     s.activateProjektWindow = [](ProjektInfo* projekt) { activatedWindows.push_back(projekt); };
   });
@@ -959,7 +959,6 @@ TEST_F(RecordTakesTest, AKeptTakeIsLinkedToTheMovieWhoseWindowComesBack) {
   EXPECT_EQ((std::vector<ProjektInfo*>{movie, movie}), activatedWindows);
   movie->pi_Frame = nullptr;
   window.DestroyWindow();
-  ShellServiceSlot().Exchange(saved);
   InitialSettings.flags = 0;
 }
 
@@ -996,8 +995,7 @@ const PlayListEntry* RangeNamed(ProjektInfo* projekt, const char* name) {
 // less half the crossfade, its object where it was inserted. The take's
 // project takes the first take's place as its place in the movie.
 TEST_F(RecordTakesTest, ATakeIntoAMovieRemembersWhenAndWhereItWasRecorded) {
-  const int32_t savedCrossfade = ProgramSettings.TakeCrossfadeMs;
-  ProgramSettings.TakeCrossfadeMs = 100;
+  const jxtest::ScopedValue<int32_t> crossfade(ProgramSettings.TakeCrossfadeMs, 100);
   InitialSettings.flags = OPTION_RECORD_INTO_MOVIE;
   UseInfile(Signal(44100 * 2), true);
   ProjektInfo* movie = NewMovie(folder_, 2);
@@ -1031,7 +1029,6 @@ TEST_F(RecordTakesTest, ATakeIntoAMovieRemembersWhenAndWhereItWasRecorded) {
   ASSERT_TRUE(range);
   EXPECT_EQ(88200 - 2205, range->ple_TakePosition);
   EXPECT_EQ(44100 - 2205, target->pi_ArrangePosition);
-  ProgramSettings.TakeCrossfadeMs = savedCrossfade;
   InitialSettings.flags = 0;
 }
 

@@ -59,6 +59,10 @@
 #include "records/Sample.h"
 #include "support/Deadline.h"
 #include "audio/TestWindowClass.h"
+#include "support/ScopedAttachmentKinds.h"
+#include "support/ScopedServiceSet.h"
+#include "support/ScopedSimulatedVolume.h"
+#include "support/ScopedValue.h"
 #include "support/TestSupport.h"
 #include "arranger/draw/ZoomBars.h"
 #include "arranger/geometry/ViewGeometry.h"
@@ -67,6 +71,7 @@
 #include "core/files/CopyNames.h"
 #include "formats/audio/CDAudio.h"
 #include "formats/preview/CDPlayback.h"
+#include "formats/preview/SoundOutput.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menus.h"
 #include "platform/win/Volumes.h"
@@ -387,10 +392,10 @@ namespace {
 // mixer, the other track's go on. Before and after the recording, and with
 // the option that leaves the levels to the mixer, every track is metered.
 TEST_F(RecordWindowTest, TheMixerLeavesTheArmedTracksMetersToTheRecording) {
-  const AudioServices audio = GetAudioServices();
-  const PreviewServices preview = PreviewServiceSlot().Get();
-  const DialogTrackViewServices views = DialogTrackViewServiceSlot().Get();
-  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Get();
+  const jxtest::ScopedServiceSet audio(AudioServiceSlot());
+  const jxtest::ScopedServiceSet preview(PreviewServiceSlot());
+  const jxtest::ScopedServiceSet views(DialogTrackViewServiceSlot());
+  const jxtest::ScopedServiceSet peers(PlaybackPeerServiceSlot());
   InstallRecordBexServices();
   ASSERT_EQ(MixerInit(), 1);
   ASSERT_NE(MixerToggleWindow(movie_), 0);
@@ -423,10 +428,6 @@ TEST_F(RecordWindowTest, TheMixerLeavesTheArmedTracksMetersToTheRecording) {
   armed->si_TrackFlags &= ~0x100u;
   MixerShutdown();
   FreeProjectMixer(movie_);
-  SetAudioServices(audio);
-  PreviewServiceSlot().Exchange(preview);
-  DialogTrackViewServiceSlot().Exchange(views);
-  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 }  // namespace
@@ -513,10 +514,11 @@ TEST_F(RecordWindowTest, ARecordingWithPlaybackThatCannotStartLeavesTheNextPlayT
   JxPumpMessages();
   InitialSettings.flags |= 0x200u;
   ASSERT_EQ(0, PlaybackToggleState.load());
-  ProgramSettings.RecordDevice = 7;
-  ASSERT_TRUE(Key('N'));
-  JxPumpMessages();
-  ProgramSettings.RecordDevice = 0;
+  {
+    const jxtest::ScopedValue device(ProgramSettings.RecordDevice, 7);
+    ASSERT_TRUE(Key('N'));
+    JxPumpMessages();
+  }
   EXPECT_FALSE(IsRecording);
   EXPECT_FALSE(PlaybackIsPlaying.load());
   EXPECT_EQ(PU_STATE_IDLE, GetPlayUnit(movie_) ? GetPlayUnit(movie_)->pu_State.load() : PU_STATE_IDLE)
@@ -533,8 +535,8 @@ TEST_F(RecordWindowTest, ARecordingWithPlaybackThatCannotStartLeavesTheNextPlayT
 TEST_F(RecordWindowTest, ARecordingThatCannotStartAfterPrimingThePlaybackAnswersTheStartAndLetsTheDisplaySleep) {
   PlaybackForRecording playback(movie_);
   static bool awake;
-  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Update(
-      [](PlaybackPeerServices& s) { s.keepDisplayAwake = [](bool on) { awake = on; }; });
+  const jxtest::ScopedServiceSet peers(PlaybackPeerServiceSlot());
+  PlaybackPeerServiceSlot().Update([](PlaybackPeerServices& s) { s.keepDisplayAwake = [](bool on) { awake = on; }; });
   std::vector<int32_t> heard;
   events::Subscription listener = events::OnPlaybackEvent().Subscribe([&](const PlaybackEvent& e) {
     if (e.project == movie_) heard.push_back(e.event);
@@ -543,18 +545,16 @@ TEST_F(RecordWindowTest, ARecordingThatCannotStartAfterPrimingThePlaybackAnswers
   const struct {
     const char* failure;
     const char* shown;  // how the message the window shows begins
-    std::function<void()> arrange, restore;
+    // Makes the failure; it lasts until what it returns is dropped.
+    std::function<std::shared_ptr<void>()> arrange;
   } cases[] = {
       {"the input device cannot be opened", "The waveform input device '#7' cannot record",
-       [] { ProgramSettings.RecordDevice = 7; }, [] { ProgramSettings.RecordDevice = 0; }},
+       [] { return std::make_shared<jxtest::ScopedValue<int32_t>>(ProgramSettings.RecordDevice, 7); }},
       {"the take's file cannot be made on a disc", "You cannot write to a CD ROM directory",
        [&] {
          std::filesystem::create_directories(capture);
-         JxSimulatedVolume disc;
-         disc.root = capture;
-         JxAddSimulatedVolume(disc);
-       },
-       [&] { JxRemoveSimulatedVolume(capture); }},
+         return std::make_shared<jxtest::ScopedSimulatedVolume>(capture);
+       }},
   };
   InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
   OpenRecordWindow(movie_);
@@ -564,10 +564,11 @@ TEST_F(RecordWindowTest, ARecordingThatCannotStartAfterPrimingThePlaybackAnswers
     SCOPED_TRACE(c.failure);
     awake = false;
     heard.clear();
-    c.arrange();
-    ASSERT_TRUE(Key('N'));
-    JxPumpMessages();
-    c.restore();
+    {
+      const std::shared_ptr<void> failure = c.arrange();
+      ASSERT_TRUE(Key('N'));
+      JxPumpMessages();
+    }
     EXPECT_FALSE(IsRecording);
     EXPECT_FALSE(PlaybackIsPlaying.load());
     EXPECT_FALSE(awake) << "the screen saver is still held off";
@@ -577,7 +578,6 @@ TEST_F(RecordWindowTest, ARecordingThatCannotStartAfterPrimingThePlaybackAnswers
     EXPECT_EQ(0u, requesters_.Shown().back().text.find(c.shown)) << requesters_.Shown().back().text;
   }
   listener.Reset();
-  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 // Records with "Playback while recording" into the movie until the
@@ -691,7 +691,7 @@ TEST_F(RecordWindowTest, ATakeRecordedWhileAnEmptyMoviePlayedIsKeptWhole) {
 // records its playback into the real-time wave file does not open it for
 // that start; a second press stops.
 TEST_F(RecordWindowTest, ThePlayButtonStartsTheMovieWithoutItsRealtimeWaveFile) {
-  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  const jxtest::ScopedServiceSet saved(PlaybackServiceSlot());
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
   PlaybackForRecording playback(movie_);
   const std::string savedTemp = ProgramSettings.TempDirectory;
@@ -711,7 +711,6 @@ TEST_F(RecordWindowTest, ThePlayButtonStartsTheMovieWithoutItsRealtimeWaveFile) 
   EXPECT_FALSE(PlaybackIsPlaying.load());
   movie_->pi_Flags &= ~0x800u;
   std::snprintf(ProgramSettings.TempDirectory, sizeof ProgramSettings.TempDirectory, "%s", savedTemp.c_str());
-  PlaybackServiceSlot().Exchange(saved);
 }
 
 // The capacity: in HD mode the free space of the capture folder's disk, in
@@ -773,7 +772,7 @@ TEST_F(RecordWindowTest, ThePlaybackBoxIsOffForAMovieWithNothingToPlayAndSetsThe
 
 TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   // The window asks the playback's provider whether it plays.
-  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  const jxtest::ScopedServiceSet saved(PlaybackServiceSlot());
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
   PlaybackForRecording playback(movie_);
   InitialSettings.flags |= OPTION_RECORD_INTO_MOVIE;
@@ -798,7 +797,6 @@ TEST_F(RecordWindowTest, ARecordingDuringARunningPlaybackLeavesItRunning) {
   EXPECT_LT(take->ple_StartZeit, 6 * 44100);
   StopPlayback(0);
   EXPECT_FALSE(PlaybackIsPlaying.load());
-  PlaybackServiceSlot().Exchange(saved);
 }
 
 // The bytes the sound device plays in the next 300 ms of its clock.
@@ -896,7 +894,7 @@ TEST_F(RecordWindowTest, WithoutPlayWhileRecordRecordStopsTheRunningPlaybackAsSt
 // The window's other commands that take the sound device while the movie
 // plays stop the playback as Stop does, and the next Play plays again.
 TEST_F(RecordWindowTest, ArmingForSyncAndTheMonitorCommandStopTheRunningPlaybackAsStopDoes) {
-  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  const jxtest::ScopedServiceSet saved(PlaybackServiceSlot());
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
   PlaybackForRecording playback(movie_);
   std::vector<int32_t> heard;
@@ -944,7 +942,6 @@ TEST_F(RecordWindowTest, ArmingForSyncAndTheMonitorCommandStopTheRunningPlayback
     JxPumpMessages();
   }
   listener.Reset();
-  PlaybackServiceSlot().Exchange(saved);
 }
 
 }  // namespace
@@ -962,12 +959,9 @@ HWND AddButton(int id, const char* text) {
 // The format and the place confirmed with OK come back with the next window;
 // the first window stands at the bottom right of the work area.
 TEST_F(RecordWindowTest, TheFormatAndPlaceConfirmedLastComeBack) {
-  const int32_t savedIndex = InitialSettings.recordSamplingRate;
-  const int32_t savedMono = ProgramSettings.RecordMono;
-  const int32_t savedHd = ProgramSettings.RecordHD;
-  InitialSettings.recordSamplingRate = 0;  // 22050 Hz
-  ProgramSettings.RecordMono = RECORD_CHANNELS_MONO;
-  ProgramSettings.RecordHD = 1;  // RAM project
+  const jxtest::ScopedValue<int32_t> index(InitialSettings.recordSamplingRate, 0);  // 22050 Hz
+  const jxtest::ScopedValue<int32_t> channels(ProgramSettings.RecordMono, RECORD_CHANNELS_MONO);
+  const jxtest::ScopedValue<int32_t> hd(ProgramSettings.RecordHD, 1);  // RAM project
   RecordWindowPlaced = 0;
   OpenRecordWindow(nullptr);
   JxPumpMessages();
@@ -1001,9 +995,6 @@ TEST_F(RecordWindowTest, TheFormatAndPlaceConfirmedLastComeBack) {
   Click(195);
   SendMessage(w, WM_COMMAND, IDOK, 0);
   JxPumpMessages();
-  InitialSettings.recordSamplingRate = savedIndex;
-  ProgramSettings.RecordMono = savedMono;
-  ProgramSettings.RecordHD = savedHd;
 }
 
 // A media project recorded as an HD project, recorded into as a RAM
@@ -1060,7 +1051,7 @@ TEST_F(RecordWindowTest, RecordingIntoAProjectOfAnotherModeOffersANewFile) {
 // sound device: a movie playing then stops as Stop stops it, and monitoring
 // runs on.
 TEST_F(RecordWindowTest, MonitoringStartingAgainWhileTheMoviePlaysStopsThePlaybackAsStopDoes) {
-  const PlaybackServices saved = PlaybackServiceSlot().Get();
+  const jxtest::ScopedServiceSet saved(PlaybackServiceSlot());
   PlaybackServiceSlot().Update([](PlaybackServices& s) { s.isPlaying = [](ProjektInfo*) { return PlaybackIsPlaying.load(); }; });
   PlaybackForRecording playback(movie_);
   OpenRecordWindow(movie_);
@@ -1082,7 +1073,6 @@ TEST_F(RecordWindowTest, MonitoringStartingAgainWhileTheMoviePlaysStopsThePlayba
   ExpectPlaybackStoppedAsStopDoes(heard);
   ExpectPlayPlaysAgain(movie_, heard);
   listener.Reset();
-  PlaybackServiceSlot().Exchange(saved);
 }
 
 // The record file chooser of a layout with control 314: an existing wave
@@ -1436,6 +1426,10 @@ TEST_F(RecordWindowTest, TheAudioCdStartsWithTheRecordingAndStopsWithIt) {
   CSimulatedCDDrive drive;
   ASSERT_TRUE(drive.AddTrackFile(wav));
   JxSetCDDrive(&drive);
+  // The program keeps no drive that goes with this test.
+  struct DriveBack {
+    ~DriveBack() { JxSetCDDrive(nullptr); }
+  } const driveBack;
   DWORD first = 0, count = 0;
   ASSERT_TRUE(drive.GetTrackExtent(1, &first, &count));
   const std::string cda = folder_ + "/Track01.cda";
@@ -1443,13 +1437,14 @@ TEST_F(RecordWindowTest, TheAudioCdStartsWithTheRecordingAndStopsWithIt) {
   JxSoundOutputServices output;
   output.startPreview = &CDOutput::Start;
   output.stopPreview = &CDOutput::Stop;
-  const JxSoundOutputServices saved = SetSoundOutputServices(output);
+  const jxtest::ScopedServiceSet saved(SoundOutputServiceSlot());
+  SetSoundOutputServices(output);
   // The track the user played last.
   ASSERT_TRUE(PlayCDTrackMCI(cda.c_str()));
   ASSERT_TRUE(MCI::Stop());
   CDOutput::starts = CDOutput::stops = 0;
 
-  RecordAudioCD = true;
+  const jxtest::ScopedValue<bool> audioCd(RecordAudioCD, true);
   OpenRecordWindow(movie_);
   JxPumpMessages();
   ASSERT_TRUE(Key('N'));
@@ -1462,9 +1457,6 @@ TEST_F(RecordWindowTest, TheAudioCdStartsWithTheRecordingAndStopsWithIt) {
   ASSERT_TRUE(jxtest::PollUntil([] { return !IsRecording; }, [] { JxPumpMessages(); }));
   EXPECT_EQ(1, CDOutput::stops);
   EXPECT_FALSE(RecordAudioCD) << "a kept take clears the flag";
-  SetSoundOutputServices(saved);
-  JxSetCDDrive(nullptr);
-  RecordAudioCD = false;
 }
 
 }  // namespace
@@ -1932,11 +1924,11 @@ namespace {
 // window forgets it, so that Cancel afterwards empties the take's project
 // and leaves the movie as the user made it.
 TEST_F(RecordWindowTest, TheWindowForgetsItsTakesObjectWhenTheMovieDeletesIt) {
-  const AudioServices audio = GetAudioServices();
-  const PreviewServices preview = PreviewServiceSlot().Get();
-  const DialogTrackViewServices views = DialogTrackViewServiceSlot().Get();
-  const PlaybackPeerServices peers = PlaybackPeerServiceSlot().Get();
-  const AttachmentKindTable<PlayListEntry> kinds = CurrentAttachmentKinds<PlayListEntry>();
+  const jxtest::ScopedServiceSet audio(AudioServiceSlot());
+  const jxtest::ScopedServiceSet preview(PreviewServiceSlot());
+  const jxtest::ScopedServiceSet views(DialogTrackViewServiceSlot());
+  const jxtest::ScopedServiceSet peers(PlaybackPeerServiceSlot());
+  const jxtest::ScopedAttachmentKinds<PlayListEntry> kinds;
   InstallRecordBexServices();
   OpenRecordWindow(movie_);
   JxPumpMessages();
@@ -1961,11 +1953,6 @@ TEST_F(RecordWindowTest, TheWindowForgetsItsTakesObjectWhenTheMovieDeletesIt) {
   EXPECT_EQ(nullptr, CurrentRecordWindow());
   EXPECT_EQ(0, take->pi_Size);
   EXPECT_EQ(nullptr, FirstObject(SecondTrack()));
-  ExchangeAttachmentKinds<PlayListEntry>(kinds);
-  SetAudioServices(audio);
-  PreviewServiceSlot().Exchange(preview);
-  DialogTrackViewServiceSlot().Exchange(views);
-  PlaybackPeerServiceSlot().Exchange(peers);
 }
 
 }  // namespace
@@ -1977,8 +1964,8 @@ namespace {
 // run, until the settings hold another rate index.
 TEST_F(RecordWindowTest, ATypedRateIsHeldInItsLimitsAndStaysForTheRun) {
   const int32_t savedIndex = InitialSettings.recordSamplingRate;
-  const int32_t savedMono = ProgramSettings.RecordMono;
-  const int32_t savedHd = ProgramSettings.RecordHD;
+  const jxtest::ScopedValue<int32_t> channels(ProgramSettings.RecordMono);
+  const jxtest::ScopedValue<int32_t> hd(ProgramSettings.RecordHD);
   const auto open = [&] {
     OpenRecordWindow(movie_);
     JxPumpMessages();
@@ -2017,8 +2004,6 @@ TEST_F(RecordWindowTest, ATypedRateIsHeldInItsLimitsAndStaysForTheRun) {
   CurrentRecordWindow()->SetRateIndex(savedIndex);
   SendMessage(w, WM_COMMAND, IDOK, 0);
   JxPumpMessages();
-  ProgramSettings.RecordMono = savedMono;
-  ProgramSettings.RecordHD = savedHd;
 }
 
 }  // namespace
