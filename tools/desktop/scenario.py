@@ -304,7 +304,8 @@ class Program:
         self.runs += 1
         env = dict(self.display.env, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.sound,
                    JXSTUDIO_HOME=self.home, HOME=self.home, XDG_RUNTIME_DIR=os.path.join(self.home, "run"),
-                   JXSTUDIO_DESKTOP_TEST="1", JX_DEVICE_SIMULATION=DEVICES)
+                   JXSTUDIO_DESKTOP_TEST="1", JX_DEVICE_SIMULATION=DEVICES,
+                   PATH=os.path.join(self.home, "bin") + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         env.pop("JXSTUDIO_CLOSE_AFTER_START", None)
         self.log_start = os.path.getsize(self.log) if os.path.exists(self.log) else 0
         out = open(os.path.join(OUT, "jxstudio-run{}.txt".format(self.runs)), "w")
@@ -2287,6 +2288,138 @@ class Scenario:
             raise Failed("the saved movie ({} bytes) lacks {} [{}]".format(len(data), ", ".join(missing), path))
         return "saved {} bytes naming all four files; {} [{}]".format(len(data), "; ".join(seen), path)
 
+    def exported_frame(self, path, seconds, name):
+        """The exported file's frame at seconds: which clip's ground (hd, sd, photo) fills it, or None, and
+        its code (clip number, frame number), or None."""
+        frame = os.path.join(self.out, "crops", name + ".ppm")
+        run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-ss", "{:.2f}".format(seconds), "-i", path,
+             "-frames:v", "1", "-f", "image2", "-c:v", "ppm", frame])
+        pic = media.read_ppm(frame)
+        w, h, _ = pic
+        samples = ((w + 1) // 2) * ((h + 1) // 2)
+        colours = dict(media.CLIP_COLOURS, photo=media.PHOTO_COLOUR)
+        counts = {k: colour_count(pic, c, 36) for k, c in colours.items()}
+        best = max(counts, key=counts.get)
+        return best if counts[best] > samples * 0.4 else None, media.decode_strip(*pic)
+
+    def step_export(self):
+        """The finished movie goes out as a video file the way the program offers one: "File > Send movie as
+        email..." (Shift+U). The e-mail format dialog's default (56k modem: 176 x 144 pictures) is taken with
+        Return, the file dialog "Export movie..." takes a name in the home's Videos folder, and the export runs
+        until the mail client (the scenario's own, which notes what it was given) is handed the file. The file holds a video and a sound
+        stream of the movie's length in the format's picture size, and its frames show the movie's clips in
+        their order: the HD clip, then the SD clip, then the photo."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        target = os.path.join(self.p.home, "Videos", "holiday-mail.wmv")
+        mail = os.path.join(self.p.home, "mail.txt")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        for old in (target, mail):
+            if os.path.exists(old):
+                os.remove(old)
+        self.p.focus()
+        self.d.key("shift+u")
+        try:
+            dialog = self.p.wait_windows("the e-mail format dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CSongToEmail"), None), 30)
+        except Failed as e:
+            raise Failed("{}; shown instead: {} [{}]".format(e, ", ".join(
+                "{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
+                self.shot("07e-export-missing")))
+        seen.append("format dialog {!r} at {} [{}]".format(dialog.title, dialog.rect,
+                                                            self.shot("07e-export-1-format")))
+        self.p.focus(dialog.rect)
+        self.d.key("Return")
+        is_format = lambda w: w.kind == "CSongToEmail"  # noqa: E731
+        try:
+            files = self.p.wait_windows("the file dialog", lambda ws: [
+                w for w in self.p.pop_ups(ws) if not is_format(w)], 30)
+        except Failed:
+            raise Failed("no file dialog after the format dialog's Return [{}] | {}".format(
+                self.shot("07e-export-no-file-dialog"), " | ".join(seen)))
+        files = files[0]
+        seen.append("file dialog {!r} at {} [{}]".format(files.title, files.rect, self.shot("07e-export-2-file")))
+        self.p.focus(files.rect)
+        self.d.type(target)
+        self.d.key("Return")
+        # Any window the export shows while it writes is pictured; the mail client is handed the file at its end.
+        progress = []
+
+        def ended():
+            pops = self.p.pop_ups()
+            for w in pops:
+                if w.handle != files.handle and w.handle not in [x.handle for x in progress]:
+                    progress.append(w)
+                    seen.append("{} {!r} at {} [{}]".format(w.kind, w.title, w.rect, self.shot(
+                        "07e-export-3-shown-{}".format(len(progress)))))
+            return os.path.exists(mail) and not pops
+        try:
+            wait_for("the export to end and hand the file to the mail client", ended, 300, 0.3)
+        except Failed as e:
+            raise Failed("{} [{}] | {}".format(e, self.shot("07e-export-stuck"), " | ".join(seen)))
+        handed = open(mail).read().split("\n")
+        seen.append("the mail client was given {} [{}]".format(" ".join(handed).strip(),
+                                                                  self.shot("07e-export-4-done")))
+        if target not in handed:
+            raise Failed("the mail client was not given {} | {}".format(target, " | ".join(seen)))
+        if not os.path.exists(target) or os.path.getsize(target) == 0:
+            raise Failed("no exported file at {} | {}".format(target, " | ".join(seen)))
+        probe = run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height:"
+                     "format=duration", "-of", "default=noprint_wrappers=1", target], check=False)
+        fields = [tuple(line.split("=", 1)) for line in probe.split() if "=" in line]
+        kinds = [v for k, v in fields if k == "codec_type"]
+        size = next(((int(w), int(h)) for (k, w), (k2, h) in zip(fields, fields[1:])
+                     if k == "width" and k2 == "height"), None)
+        duration = next((float(v) for k, v in fields if k == "duration" and v != "N/A"), 0.0)
+        seen.append("{} bytes: {}, {}, {:.1f} s".format(os.path.getsize(target), ", ".join(
+            "{}={}".format(k, v) for k, v in fields if k == "codec_name"), size, duration))
+        bad = []
+        if "video" not in kinds or "audio" not in kinds:
+            bad.append("streams {}".format(kinds))
+        if size != (176, 144):
+            bad.append("picture size {} where the format gives 176 x 144".format(size))
+        # The movie as the drop made it: the clips' 8 s each and the photo's 5 s. The steps that edit it move
+        # its clips, and a title covers the frames' code strip.
+        edited = any(name in ("edit", "copy-paste", "title", "style") for name, _, _ in self.results)
+        length = 21.0
+        if duration < 10 or (not edited and abs(duration - length) > 1.0):
+            bad.append("{:.1f} s long where the movie lasts {}".format(
+                duration, "{:.0f} s".format(length) if not edited else "over 10 s"))
+        # The clip at each second of the file.
+        frames = [self.exported_frame(target, t + 0.5, "export-{}".format(t)) for t in range(int(duration))]
+        grounds = [g for g, _ in frames]
+        seen.append("grounds by second: " + " ".join(g or "-" for g in grounds))
+        firsts = [next((i for i, g in enumerate(grounds) if g == k), None) for k in ("hd", "sd", "photo")]
+        if None in firsts or firsts != sorted(firsts):
+            bad.append("the clips not in the movie's order")
+        elif not edited:
+            # 3.5 s into each clip: its frame 87, give or take a frame of the file's 15 a second.
+            for t, ground, clip in ((3, "hd", 1), (11, "sd", 2), (18, "photo", None)):
+                g, code = frames[t] if t < len(frames) else (None, None)
+                seen.append("{:.1f} s: {} {}".format(t + 0.5, g, "clip {} frame {}".format(*code) if code else ""))
+                if g != ground or (clip and (not code or code[0] != clip or abs(code[1] - 87) > 3)):
+                    bad.append("at {:.1f} s {} {} where the movie shows {}{}".format(
+                        t + 0.5, g, code, ground, " frame 87" if clip else ""))
+        # The program answers after the export: Shift+U opens the format dialog again, and Escape there sends
+        # nothing.
+        self.p.focus()
+        self.d.key("shift+u")
+        try:
+            again = self.p.wait_windows("the e-mail format dialog again", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if is_format(w)), None), 30)
+            self.p.focus(again.rect)
+            self.d.key("Escape")
+            wait_for("Escape to close the format dialog", lambda: not self.p.pop_ups(), 15)
+            seen.append("after it Shift+U opens the format dialog again and Escape closes it [{}]".format(
+                self.shot("07e-export-5-after")))
+            if open(mail).read().split("\n") != handed:
+                bad.append("the mail client was handed a file after Escape")
+        except Failed as e:
+            bad.append("after the export {} [{}]".format(e, self.shot("07e-export-5-stuck")))
+        if bad:
+            raise Failed("the exported file: {} | {}".format("; ".join(bad), " | ".join(seen)))
+        return " | ".join(seen)
+
     def step_quit(self):
         self.p.focus()
         self.d.key("alt+F4")
@@ -3343,7 +3476,7 @@ class Scenario:
              ("explorer-keys", step_explorer_keys),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup), ("disc", step_disc),
-             ("save", step_save), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
+             ("save", step_save), ("export", step_export), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder)]
 
@@ -3412,6 +3545,13 @@ def main():
     # Auto-save every minute, so that the crash step need not wait ten.
     with open(os.path.join(home, "jxstudio.ini"), "w") as f:
         f.write("[Project]\r\nAutoSaveActive=1\r\nAutoSaveInterval=1\r\n")
+    # The mail client the program hands a movie sent by e-mail to: it notes the file it was given, so that
+    # nothing leaves the machine.
+    os.makedirs(os.path.join(home, "bin"))
+    mail = os.path.join(home, "bin", "xdg-email")
+    with open(mail, "w") as f:
+        f.write('#!/bin/sh\nprintf "%s\\n" "$@" >> "{}"\n'.format(os.path.join(home, "mail.txt")))
+    os.chmod(mail, 0o755)
     display = Display(args.size, OUT)
     program = Program(display, home, os.path.join(OUT, "sound.raw"))
     ok = False
