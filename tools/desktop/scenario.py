@@ -215,7 +215,8 @@ class Display:
 
 # ---------------------------------------------------------------- the program
 
-WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (\S+) id (-?\d+) "(.*)" '
+# A kind may hold spaces (a template's "> >").
+WINDOW_LINE = re.compile(r'window (\S+) parent (\S+) style ([0-9a-f]+) (.+?) id (-?\d+) "(.*)" '
                          r'(-?\d+),(-?\d+),(-?\d+),(-?\d+)$')
 WS_POPUP = 0x80000000
 # The transport bar's buttons under the monitor.
@@ -242,6 +243,9 @@ OVERVIEW_BUTTON = 34734
 TITLE_TEXT = 794
 OK_BUTTON = 1
 CANCEL_BUTTON = 2
+# The easy effects editor's "Optimize" page and its one-click "Black and white".
+EASYFX_OPTIMIZE = 4447
+EASYFX_BLACK_AND_WHITE = 4481
 # The capture dialog's Record and Stop buttons.
 CAPTURE_RECORD = 1013
 CAPTURE_STOP = 108
@@ -1544,6 +1548,245 @@ class Scenario:
             raise Failed("the second title does not show in the timeline | " + " | ".join(seen))
         seen.append("made again to be saved [{}]".format(self.shot("07-title-5-kept")))
         return " | ".join(seen)
+
+    def menu_entries(self, menu, name):
+        """The entries of an open owner-drawn menu: the screen rows (y0, y1) of its bands of text, top down."""
+        x0, y0, x1, y1 = menu.rect
+        w, h, px = self.crop(menu.rect, name)
+        column = [tuple(px[3 * (w * y + 1):3 * (w * y + 1) + 3]) for y in range(h)]
+        bg = max(set(column), key=column.count)
+        bands = []
+        for y in range(h):
+            row = px[3 * w * y:3 * w * (y + 1)]
+            xs = [x for x in range(3, w - 3) if sum(abs(row[3 * x + k] - bg[k]) for k in range(3)) > 150]
+            ink = bool(xs) and len(xs) < 0.9 * (w - 6)
+            if ink and bands and y - bands[-1][1] <= 2:
+                bands[-1][1] = y + 1
+            elif ink:
+                bands.append([y, y + 1])
+        return [(y0 + a, y0 + b) for a, b in bands]
+
+    def open_menu(self, x, y, what, shot):
+        """A right click at x, y: answers the menu that opens."""
+        before = {w.handle for w in self.p.pop_ups()}
+        self.d.click(x, y, button=3)
+        try:
+            return self.p.wait_windows(what, lambda ws: next(
+                (m for m in self.p.pop_ups(ws) if m.handle not in before), None), 10)
+        except Failed:
+            raise Failed("a right click at {},{} opened no {} [{}]".format(x, y, what, self.shot(shot)))
+
+    def close_menus(self):
+        """Waits until no menu stands open (a chosen entry closes its menus); Escape closes one that stays."""
+        for _ in range(4):
+            try:
+                wait_for("the menus to close", lambda: not self.p.pop_ups(), 2, 0.2)
+                return
+            except Failed:
+                self.d.key("Escape")
+
+    @staticmethod
+    def ground(pic):
+        """The commonest colour of every second row and column of a picture (a clip's ground on the
+        monitor)."""
+        w, h, px = pic
+        counts = {}
+        for y in range(0, h, 2):
+            row = px[3 * w * y:3 * w * (y + 1)]
+            for c in zip(row[0::6], row[1::6], row[2::6]):
+                key = tuple(v // 8 * 8 + 4 for v in c)
+                counts[key] = counts.get(key, 0) + 1
+        return max(counts, key=counts.get)
+
+    @staticmethod
+    def mix_of(colour, a, b):
+        """Where colour lies on the way from a to b (0 at a, 1 at b), and how far off that way it lies."""
+        d = [b[k] - a[k] for k in range(3)]
+        length = sum(v * v for v in d)
+        f = sum((colour[k] - a[k]) * d[k] for k in range(3)) / length
+        off = max(abs(colour[k] - (a[k] + f * d[k])) for k in range(3))
+        return f, off
+
+    def step_effects(self):
+        """On the edit screen, with the whole movie in the timeline: "CrossFade" from the second clip's menu
+        ("Transition") puts a crossfade between the first two clips, which the timeline draws where they meet
+        and the monitor in its middle shows as a mix of the two; the easy effects editor (a double click on
+        the second clip) makes the clip black and white on the monitor, and Ctrl+Z takes that back. The
+        crossfade stays in the movie."""
+        seen = []
+        # The edit screen, where the object menu offers the effects (the record screen's has only the
+        # clipboard's three commands).
+        ws = self.p.windows()
+        edit = self.p.find(ws, None, EDIT_SCREEN)
+        if not edit:
+            raise Failed("the main window has no Edit screen button")
+        m = self.p.find(ws, "CGraphicsPreviewMonitor")
+        record_place = m.rect if m else None
+        self.d.click(*edit.centre())
+        try:
+            self.p.wait_windows("the monitor in the edit screen's place", lambda ws: (
+                lambda mm: mm is not None and mm.rect != record_place)(self.p.find(ws, "CGraphicsPreviewMonitor")))
+        except Failed:
+            pass
+        try:
+            return self.effects_on_edit_screen(seen)
+        finally:
+            self.close_menus()
+            r = self.p.find(self.p.windows(), None, RECORD_SCREEN)
+            if r:
+                self.d.click(*r.centre())
+                try:
+                    self.p.wait_windows("the monitor back in the record screen's place", lambda ws: (
+                        lambda mm: mm is not None and mm.rect == record_place)(
+                            self.p.find(ws, "CGraphicsPreviewMonitor")))
+                except Failed:
+                    pass
+
+    def effects_on_edit_screen(self, seen):
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        self.settle(t.rect, "effects-edit-screen")
+        seen.append("edit screen [{}]".format(self.shot("08-effects-0-edit-screen")))
+        self.p.focus()
+        # The whole movie in the view: the scroll bar's zoom menu, its last entry.
+        x0, y0, x1, y1 = t.rect
+        menu = self.open_menu((x0 + x1) // 2, y1 - 10, "zoom menu", "08-effects-no-zoom-menu")
+        entries = self.menu_entries(menu, "effects-zoom-menu")
+        seen.append("zoom menu {} entries [{}]".format(len(entries), self.shot("08-effects-1-zoom-menu")))
+        if not entries:
+            self.close_menus()
+            raise Failed("the zoom menu shows no entries | " + " | ".join(seen))
+        self.d.click(menu.rect[0] + 30, sum(entries[-1]) // 2)
+        self.close_menus()
+        boxes = self.find_boxes("effects-whole")
+        seen.append("whole movie: {} [{}]".format(self.describe_boxes(), self.shot("08-effects-2-whole")))
+        if "hd" not in boxes or "sd" not in boxes:
+            raise Failed("the timeline does not show both clips | " + " | ".join(seen))
+        hd_end = max(b[2] for b in boxes["hd"])
+        sd = min(boxes["sd"])
+        sy = (sd[1] + sd[3]) // 2
+        join = (x0, sd[1], x1, sd[3])
+        before = self.crop(join, "effects-join-before")
+        # The second clip chosen, its menu, "Transition", "CrossFade".
+        self.d.click((sd[0] + sd[2]) // 2, sy)
+        self.settle(t.rect, "effects-sd-chosen")
+        menu = self.open_menu((sd[0] + sd[2]) // 2, sy, "object menu", "08-effects-no-object-menu")
+        seen.append("object menu at {} [{}]".format(menu.rect, self.shot("08-effects-3-object-menu")))
+        sub = self.open_submenu(menu)
+        if not sub:
+            self.close_menus()
+            raise Failed("no entry of the object menu opened a submenu | " + " | ".join(seen))
+        entries = self.menu_entries(sub, "effects-transition-menu")
+        seen.append("submenu {} entries at {} [{}]".format(len(entries), sub.rect,
+                                                            self.shot("08-effects-4-transitions")))
+        if len(entries) < 2:
+            self.close_menus()
+            raise Failed("the transition menu shows no CrossFade | " + " | ".join(seen))
+        self.d.xdotool("mousemove", "--sync", sub.rect[0] + 30, self.pointer()[1])
+        self.d.click(sub.rect[0] + 30, sum(entries[1]) // 2)
+        self.close_menus()
+        # The menu's transition plays its preview around the join first (the views keep their picture
+        # meanwhile); then the second clip reaches back over the end of the first.
+        seen.append("preview [{}]".format(self.shot("08-effects-5-preview")))
+        try:
+            wait_for("the second clip to overlap the first", lambda: (
+                lambda b: "sd" in b and min(b["sd"])[0] < sd[0] - 8)(self.find_boxes("effects-crossfade")), 40, 0.5)
+        except Failed:
+            raise Failed("the timeline shows no crossfade between the clips [{}] | {}".format(
+                self.shot("08-effects-5-no-crossfade"), " | ".join(seen)))
+        after = self.settle(join, "effects-join-after")
+        boxes = self.boxes
+        fade_start = min(boxes["sd"])[0]
+        seen.append("crossfade: the clips' lane changed {:.1%}; {} [{}]".format(
+            media.difference(before, after), self.describe_boxes(), self.shot("08-effects-6-crossfade")))
+        # The position in the middle of the fade (a click on the ruler there): the monitor mixes the clips'
+        # grounds.
+        middle = (fade_start + hd_end) // 2
+        self.d.click(middle, self.ruler_y())
+        m = self.monitor()
+        shown = self.settle(m.rect, "effects-fade-monitor")
+        colour = self.ground(shown)
+        f, off = self.mix_of(colour, media.CLIP_COLOURS["hd"], media.CLIP_COLOURS["sd"])
+        seen.append("monitor in the fade at x {}: ground {} ({:.0%} of the way to the second clip's, {} off) "
+                    "[{}]".format(middle, colour, f, int(off), self.shot("08-effects-7-fade-monitor")))
+        if not (0.2 <= f <= 0.8 and off <= 24):
+            raise Failed("the monitor in the middle of the crossfade shows no mix of the clips | " + " | ".join(seen))
+        # The second clip after the fade (the first may lie wholly under it when a gap stood between them).
+        sx0, sy0, sx1, sy1 = max(boxes["sd"])
+        self.easy_effect((max(hd_end, sx0) + sx1) // 2, (sy0 + sy1) // 2, seen)
+        return " | ".join(seen)
+
+    @staticmethod
+    def grey(colour):
+        return max(colour) - min(colour) <= 12
+
+    def easy_effect(self, x, y, seen):
+        """A double click on the clip at x, y (the second one, after the fade) opens the easy effects editor;
+        its "Black and white" and Close leave the clip grey on the monitor; Ctrl+Z brings its colours back."""
+        def own_ground(c):
+            return not self.grey(c) and self.mix_of(c, media.CLIP_COLOURS["hd"], media.CLIP_COLOURS["sd"])[0] > 0.85
+        # The position there: the monitor shows the clip's green ground.
+        self.d.click(x, self.ruler_y())
+        m = self.monitor()
+        plain = self.ground(self.settle(m.rect, "effects-clip-monitor"))
+        seen.append("monitor in the second clip at x {}: ground {} [{}]".format(x, plain,
+                                                                              self.shot("08-effects-8-clip")))
+        if not own_ground(plain):
+            raise Failed("the monitor in the second clip does not show its ground | " + " | ".join(seen))
+        self.d.click(x, y, repeat=2)
+        editor = self.p.wait_windows("the easy effects editor", lambda ws: next(
+            (w for w in self.p.pop_ups(ws) if w.kind == "CEasyFxDialog"), None), 30)
+        ex0, ey0, ex1, ey1 = editor.rect
+
+        def control(id, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id and ex0 <= w.rect[0]
+                         and w.rect[2] <= ex1 and ey0 <= w.rect[1] and w.rect[3] <= ey1), None)
+        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot("08-effects-9-editor")))
+        page = control(EASYFX_OPTIMIZE)
+        if page:
+            self.d.click(*page.centre())
+        try:
+            mono = self.p.wait_windows("the editor's \"Black and white\"", lambda ws: (
+                lambda b: b if b and not b.style & WS_DISABLED else None)(control(EASYFX_BLACK_AND_WHITE, ws)), 10)
+        except Failed:
+            raise Failed("the easy effects editor offers no \"Black and white\" [{}] | {}".format(
+                self.shot("08-effects-9-no-button"), " | ".join(seen)))
+        self.d.click(*mono.centre())
+        self.settle(editor.rect, "effects-editor-mono")
+        seen.append("\"Black and white\" [{}]".format(self.shot("08-effects-10-mono")))
+        close = control(CANCEL_BUTTON)
+        if not close:
+            raise Failed("the easy effects editor has no Close | " + " | ".join(seen))
+        self.d.click(*close.centre())
+        try:
+            self.p.wait_windows("the editor to close", lambda ws: not any(w.kind == "CEasyFxDialog" for w in ws), 20)
+        except Failed:
+            raise Failed("Close leaves the easy effects editor open [{}] | {}".format(
+                self.shot("08-effects-10-stays"), " | ".join(seen)))
+        m = self.monitor()
+        try:
+            shown = wait_for("the clip grey on the monitor", lambda: (lambda c: c if self.grey(c) else None)(
+                self.ground(self.settle(m.rect, "effects-mono-monitor"))), 20, 0.3)
+        except Failed:
+            shown = None
+        seen.append("monitor after Close: ground {} [{}]".format(
+            self.ground(self.crop(m.rect, "effects-mono-seen")), self.shot("08-effects-11-mono-monitor")))
+        if not shown:
+            raise Failed("after \"Black and white\" the monitor still shows the clip's colours | " + " | ".join(seen))
+        # Undo takes the effect back: the clip's blue again.
+        self.p.focus()
+        self.d.key("ctrl+z")
+        try:
+            wait_for("the clip's colours on the monitor", lambda: own_ground(
+                self.ground(self.settle(m.rect, "effects-undo-monitor"))), 20, 0.3)
+            undone = True
+        except Failed:
+            undone = False
+        seen.append("undo: ground {} [{}]".format(self.ground(self.crop(m.rect, "effects-undo-seen")),
+                                                  self.shot("08-effects-12-undo")))
+        if not undone:
+            raise Failed("Ctrl+Z does not bring the clip's colours back on the monitor | " + " | ".join(seen))
 
     def title_preview_settled(self):
         """The title editor draws its text on the monitor half a second after the last key: waits until the
@@ -3474,7 +3717,7 @@ class Scenario:
     STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys),
-             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("settings", step_settings), ("style", step_style),
+             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
