@@ -2280,7 +2280,17 @@ class Scenario:
         self.dismiss_pop_ups(seen)
         self.p.focus()
         self.work_screen(BURN_SCREEN, "Burn", seen)
-        ws = self.p.windows()
+        # The burn screen's layout shows the disc maker window where the edit screen's windows stood and hides
+        # the monitor.
+        try:
+            ws = self.p.wait_windows("the disc maker on the Burn screen", lambda ws: (
+                self.p.find(ws, "jx::disc::CDiscMakerEditLayoutWnd") and not self.p.find(ws, "CGraphicsPreviewMonitor")
+                and ws), 30)
+        except Failed:
+            raise Failed("the Burn screen shows no disc maker in place of the monitor [{}] | {}".format(
+                self.shot("09-disc-no-disc-maker"), " | ".join(seen)))
+        disc = self.p.find(ws, "jx::disc::CDiscMakerEditLayoutWnd")
+        seen.append("disc maker at {}".format(disc.rect))
         bar = [self.p.find(ws, "VQ_Static", id) for id in (DISC_SIZE, DISC_TIME, DISC_SCENES)]
         seen.append("Burn screen [{}]".format(self.shot("09-disc-1-burn-screen")))
         if not all(bar):

@@ -26,6 +26,10 @@ frame's left border:
                     it starts below the tool bar
   the movie windows fill the MDI client
 
+The burn screen (LAYOUT_NUM_BURN) shows the main frame with the disc maker
+window alone in the movie area, from below the tool bar to the information
+bar, the frame's width less its border.
+
 Rules are one anchor each: the reference window ("0" the work area), the
 left, top, right and bottom edge codes, the whole-window options and the
 four offsets (an edge lands on the reference's edge less its offset); a
@@ -51,7 +55,11 @@ ALL = ("LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO | LAYOUT_W
        "LAYOUT_WINDOW_VISIBLE_PROJECT | LAYOUT_WINDOW_VISIBLE_MDICLIENT")
 # The record screen, where a movie's material comes in, offers the ways in.
 RECORD = ALL + " | LAYOUT_WINDOW_VISIBLE_IMPORT"
-LAYOUTS = (("Record", "LAYOUT_NUM_IMPORT", RECORD), ("Edit", "LAYOUT_NUM_EDIT", ALL))
+# The burn screen shows the disc maker window alone in the frame's movie area.
+BURN = "LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_BURN"
+PROJECT_FOCUS = "LAYOUT_WINDOW_VISIBLE_PROJECT"
+LAYOUTS = (("Record", "LAYOUT_NUM_IMPORT", RECORD, PROJECT_FOCUS), ("Edit", "LAYOUT_NUM_EDIT", ALL, PROJECT_FOCUS),
+           ("Burn", "LAYOUT_NUM_BURN", BURN, "LAYOUT_WINDOW_VISIBLE_BURN"))
 
 HEADER = """
 ; The main screen's layouts.  Written by tools/skins/make_layout_skin.py.
@@ -64,7 +72,7 @@ LAYOUT = """
 number = %(number)s
 flags = %(flags)s
 options = LAYOUT_OPT_EMBEDDED
-defaultFocus = LAYOUT_WINDOW_VISIBLE_PROJECT
+defaultFocus = %(focus)s
 """
 
 WINDOWS = """
@@ -93,6 +101,9 @@ alignAlternate001 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, 0, JXGUI_TOP, 0, 0, JXGUI_S
 
 [LAYOUT:GLOBAL:PROJECT]
 align000 = LAYOUT_WINDOW_VISIBLE_MDICLIENT, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, 0, 0, 0, 0
+
+[LAYOUT:GLOBAL:BURN]
+align000 = LAYOUT_WINDOW_VISIBLE_MAINFRAME, JXGUI_LEFT, JXGUI_TOP, JXGUI_RIGHT, JXGUI_BOTTOM, JXGUI_SIZEX | JXGUI_SIZEY, %(side)d, %(top)d, %(rside)d, %(bottom)d
 """
 
 # The edit screen has no import window: its monitor stands at the frame's
@@ -126,9 +137,9 @@ def monitor_rule(screen, centred=True):
 
 def layout_surface_text():
     text = HEADER % len(LAYOUTS)
-    text += "".join("%d = %s\n" % (i, name) for i, (name, _, _) in enumerate(LAYOUTS))
-    for name, number, windows in LAYOUTS:
-        text += LAYOUT % {"upper": name.upper(), "number": number, "flags": windows}
+    text += "".join("%d = %s\n" % (i, layout[0]) for i, layout in enumerate(LAYOUTS))
+    for name, number, windows, focus in LAYOUTS:
+        text += LAYOUT % {"upper": name.upper(), "number": number, "flags": windows, "focus": focus}
     text += WINDOWS % {"monitor0": monitor_rule(0), "monitor1024": monitor_rule(1024),
                        "monitor1080": monitor_rule(1080), "top": -FRAME_TOP, "side": -FRAME_SIDE,
                        "rside": FRAME_SIDE, "bottom": FRAME_BOTTOM}

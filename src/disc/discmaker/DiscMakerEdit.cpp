@@ -9,6 +9,8 @@
 #include "disc/discmaker/DiscChapters.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
+#include "gui/layout/CLayoutWndManager.h"
+#include "gui/layout/LayoutTypes.h"
 #include "model/records/Lookups.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
@@ -28,6 +30,18 @@ std::atomic<bool>& LayoutShown() {
 }  // namespace
 
 using namespace jx::discmaker;
+
+namespace {
+
+// The main window takes the burn screen's layout, which places the disc
+// maker window where the edit screen's windows stood and hides those.
+void ShowBurnScreenLayout(CDiscMakerEditLayoutWnd& window) {
+  SwitchToLayout(LAYOUT_NUM_BURN);
+  window.ShowWindow(SW_SHOW);
+  LayoutShown().store(true, std::memory_order_release);
+}
+
+}  // namespace
 
 CDiscMakerEdit::CDiscMakerEdit() : CJXPirv_BeautyDialog(kDiscMakerEditTemplate, nullptr) {}
 
@@ -121,8 +135,7 @@ int32_t ShowDiscMakerWindow(bool prepareOnly) {
     if (!window.Create(kDiscMakerEditTemplate, nullptr)) return 0;
     window.InitLayoutWnd("DiscMaker", kDiscMakerLayoutWindowId, nullptr);
   }
-  window.ShowWindow(SW_SHOW);
-  LayoutShown().store(true, std::memory_order_release);
+  ShowBurnScreenLayout(window);
   SyncVideoDiscProperties();
   return 1;
 }
@@ -165,8 +178,7 @@ int32_t ShowDiscMakerLayout(bool prepareOnly, uint32_t modeFlags, int32_t extra)
     if (!window.Create(kDiscMakerEditTemplate, nullptr)) return 0;
     window.InitLayoutWnd("DiscMaker", kDiscMakerLayoutWindowId, nullptr);
   }
-  window.ShowWindow(SW_SHOW);
-  LayoutShown().store(true, std::memory_order_release);
+  ShowBurnScreenLayout(window);
   return ShowEditTabExtension(modeFlags, extra) == E_FAIL ? 0 : 1;
 }
 
