@@ -38,6 +38,7 @@
 #include "outside/jpeg/JpegCodec.h"
 #include "records/Ranges.h"
 #include "support/ModelServiceSets.h"
+#include "support/ScopedServiceSet.h"
 #include "support/TestSupport.h"
 #include "video/bitmaps/VideoFrame.h"
 #include "video/media/FrameReaderIdle.h"
@@ -317,8 +318,8 @@ void StoryboardCellMenuShot(ShotFixture& fixture, ShotRun& run) {
   const ProgramShortcuts shortcuts;
   // Without a main window the program answers the record screen, whose menu
   // keeps only Cut, Copy and Paste.
-  const ViewShellServices savedView =
-      ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return int32_t{kWorkModeEdit}; }; });
+  const jxtest::ScopedServiceSet<ViewShellServices> savedView(ViewShellServiceSlot());
+  ViewShellServiceSlot().Update([](ViewShellServices& s) { s.workMode = [] { return int32_t{kWorkModeEdit}; }; });
   ShotMovie shot(4, 8);
   ShotBoard view(fixture, shot.movie, 640, 340);
   CWinApp app("jxstudio");
@@ -347,7 +348,6 @@ void StoryboardCellMenuShot(ShotFixture& fixture, ShotRun& run) {
     JxOnMenuIdle(nullptr);
   }
   app.m_pMainWnd = nullptr;
-  ViewShellServiceSlot().Exchange(savedView);
 }
 
 // The mouse over a placeholder cell: the movie's tip below it.
