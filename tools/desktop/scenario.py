@@ -3451,13 +3451,15 @@ class Scenario:
             raise Failed("the TV & Media Center stays open after its close button [{}] {}".format(
                 self.shot("14-recorder-open"), " | ".join(seen)))
         questions()
-        seen.append("closed by its close button [{}]".format(self.shot("14-recorder-6-closed")))
+        seen.append("closed by its close button")
         if not self.p.running():
             raise Failed("jxstudio ended with the TV & Media Center | " + " | ".join(seen))
         try:
             wait_for("the information bar of the movie shown", lambda: self.bar_figures("recorder-bar-after") == bar_before,
                      10, 0.3)
-            seen.append("the information bar shows the movie's figures as at the start")
+            # The main window as the person finds it again, once its windows are back.
+            seen.append("the information bar shows the movie's figures as at the start [{}]".format(
+                self.shot("14-recorder-6-closed")))
         except Failed:
             raise Failed("after the TV & Media Center the information bar's size, length or scenes differ from the "
                          "movie's at the start [{}] {}".format(self.shot("14-recorder-6-bar"), " | ".join(seen)))
