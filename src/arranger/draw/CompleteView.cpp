@@ -206,11 +206,12 @@ bool ObjectNeedsRedraw(PlayListEntry* object, const SampleInfoView* objectArea, 
 namespace {
 
 // An object's picture onto the track: a storyboard cell lets the track show
-// around it.
-void PutObjectPicture(HDC trackDc, const SampleInfoView& placed, const SampleInfoView& own, HDC objectDc, bool cell) {
+// around it, where its picture holds the key colour.
+void PutObjectPicture(HDC trackDc, const SampleInfoView& placed, const SampleInfoView& own, HDC objectDc, bool cell,
+                      COLORREF key = RGB(0xFF, 0x00, 0xFF)) {
   if (cell)
     ::TransparentBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0,
-                     own.siv_Width, own.siv_Height, RGB(0xFF, 0x00, 0xFF));
+                     own.siv_Width, own.siv_Height, key);
   else
     ::BitBlt(trackDc, placed.siv_Left, placed.siv_Top, own.siv_Width, own.siv_Height, objectDc, 0, 0, SRCCOPY);
 }
@@ -290,7 +291,20 @@ void DrawObjectsOfTrack(HDC viewDc, const SampleInfoView* view, HDC trackDc, con
     } else {
       const RECT rect{0, 0, own.siv_Width, own.siv_Height};
       if (!PrepareObjectDC(object, &rect, trackDc, &bitmap, &old, 0)) continue;
-      PutObjectPicture(trackDc, placed, own, static_cast<HDC>(object->ple_TempDC), cells);
+      HDC objectDc = static_cast<HDC>(object->ple_TempDC);
+      // A kept cell picture may have been changed since it was drawn (the
+      // cell a drag holds is darkened, its key colour with it): its top-left
+      // pixel, in the gap beside the cell, gives the key.
+      COLORREF key = RGB(0xFF, 0x00, 0xFF);
+      if (cells) {
+        key = ::GetPixel(objectDc, 0, 0);
+        if (key == CLR_INVALID) {
+          TraceLog("%s(%ld) DrawAllObjectsForOneView: Failed to GetPixel from ple_TempDC\n", "Draw",
+                   static_cast<long>(__LINE__));
+          key = RGB(0xFF, 0x00, 0xFF);
+        }
+      }
+      PutObjectPicture(trackDc, placed, own, objectDc, cells, key);
       ReleaseObjectDC(object, bitmap, old, false);
       object->ple_Flags &= ~PLE_NEEDS_REDRAW;
       ++g_Counters.objectsReused;

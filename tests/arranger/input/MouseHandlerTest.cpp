@@ -5,6 +5,8 @@
 // the mouse; a release outside the handler's sight ends the gesture).
 #include "../view/ViewFixture.h"
 
+#include "../draw/FrameSkinPieces.h"
+
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/CMouseHandler.h"
@@ -52,6 +54,31 @@ DibServices UseOneColourCursorSkin(CDIB& skin) {
   return saved;
 }
 
+// The storyboard's drag frame made one colour (0xF09010 red, green, blue),
+// width x height, with cells' frames as high; gives back the services to put
+// back.
+StoryboardDragServices UseOneColourDragFrame(CDIB& frame, int width, int height) {
+  EXPECT_TRUE(frame.Create(width, height, 24, 0));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = frame.GetPixelAddress(x, y);
+      p[0] = 0x10, p[1] = 0x90, p[2] = 0xF0;
+    }
+  static const CDIB* s_frame = nullptr;
+  static int s_height = 0;
+  s_frame = &frame;
+  s_height = height;
+  const StoryboardDragServices saved = StoryboardDragServiceSlot().Get();
+  StoryboardDragServiceSlot().Update([](StoryboardDragServices& s) {
+    s.dragSkin = [](StoryboardDragSkin* skin) {
+      skin->dragFrame = s_frame;
+      skin->cellFrameHeight = s_height;
+      return true;
+    };
+  });
+  return saved;
+}
+
 class MouseHandlerTest : public ViewTest {
  protected:
   void SetUp() override {
@@ -79,6 +106,31 @@ class MouseHandlerTest : public ViewTest {
     EXPECT_TRUE(GetViewAtLevel(&cell, &first->si_View[0], object, first, movie_, 3, SIV_ORIGIN_WINDOW, 0));
     return Screen(view_, cell.siv_Left + cell.siv_Width / 2, cell.siv_Top + cell.siv_Height / 2);
   }
+  // Three cells in the storyboard, shown in a view (none when it cannot be
+  // opened).
+  std::vector<PlayListEntry*> ThreeCellsShown() {
+    std::vector<PlayListEntry*> cells;
+    for (int32_t n = 0; n < 3; ++n) cells.push_back(AddObject(Track(movie_, 0), n * 48000, (n + 1) * 48000, picture_));
+    movie_->pi_Size = 144000;
+    movie_->pi_DrawMode = 1;
+    view_ = Open(movie_);
+    if (view_) ShowSpan(movie_, 144000);
+    return cells;
+  }
+  // Presses the left button at from and moves the mouse `steps` of `parts`
+  // equal steps sideways towards to; answers where it stands then.
+  static POINT PressAndMoveTowards(POINT from, POINT to, int steps, int parts) {
+    JxMoveMouse(from);
+    JxInputMouseButton(from, VK_LBUTTON, true);
+    JxPumpMessages();
+    POINT at = from;
+    for (int i = 1; i <= steps; ++i) {
+      JxAdvanceClock(60);
+      at = POINT{from.x + (to.x - from.x) * i / parts, from.y};
+      JxMoveMouse(at);
+    }
+    return at;
+  }
   static inline ProjektInfo* active_ = nullptr;
   ProjektInfo* movie_ = nullptr;
   SampleInfo* picture_ = nullptr;
@@ -86,24 +138,13 @@ class MouseHandlerTest : public ViewTest {
 };
 
 TEST_F(MouseHandlerTest, ACellDraggedOntoAnotherLandsBeforeIt) {
-  PlayListEntry* a = AddObject(Track(movie_, 0), 0, 48000, picture_);
-  PlayListEntry* b = AddObject(Track(movie_, 0), 48000, 96000, picture_);
-  PlayListEntry* c = AddObject(Track(movie_, 0), 96000, 144000, picture_);
-  movie_->pi_Size = 144000;
-  movie_->pi_DrawMode = 1;
-  view_ = Open(movie_);
+  const std::vector<PlayListEntry*> cells = ThreeCellsShown();
   ASSERT_NE(nullptr, view_);
-  ShowSpan(movie_, 144000);
+  PlayListEntry *a = cells[0], *b = cells[1], *c = cells[2];
   const int32_t undoBefore = movie_->pi_UndoProjekts;
   const POINT from = CellCentre(a);
   const POINT to = CellCentre(c);
-  JxMoveMouse(from);
-  JxInputMouseButton(from, VK_LBUTTON, true);
-  JxPumpMessages();
-  for (int i = 1; i <= 5; ++i) {
-    JxAdvanceClock(60);
-    JxMoveMouse(POINT{from.x + (to.x - from.x) * i / 5, from.y});
-  }
+  PressAndMoveTowards(from, to, 5, 5);
   JxInputMouseButton(to, VK_LBUTTON, false);
   JxPumpMessages();
   EXPECT_EQ((std::vector<PlayListEntry*>{b, a, c}), Cells());
@@ -305,30 +346,10 @@ TEST_F(MouseHandlerTest, TheBigCursorFillsTheTargetTracksHeightAndNoMore) {
 // mouse while the button is held; the frame goes with the release.
 TEST_F(MouseHandlerTest, ADraggedCellShowsItsDragImageUnderTheMouse) {
   CDIB frame;
-  ASSERT_TRUE(frame.Create(60, 40, 24, 0));
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 60; ++x) {
-      BYTE* p = frame.GetPixelAddress(x, y);
-      p[0] = 0x10, p[1] = 0x90, p[2] = 0xF0;
-    }
-  static const CDIB* s_frame = nullptr;
-  s_frame = &frame;
-  const StoryboardDragServices saved = StoryboardDragServiceSlot().Get();
-  StoryboardDragServiceSlot().Update([](StoryboardDragServices& s) {
-    s.dragSkin = [](StoryboardDragSkin* skin) {
-      skin->dragFrame = s_frame;
-      skin->cellFrameHeight = 40;
-      return true;
-    };
-  });
-  PlayListEntry* a = AddObject(Track(movie_, 0), 0, 48000, picture_);
-  AddObject(Track(movie_, 0), 48000, 96000, picture_);
-  PlayListEntry* c = AddObject(Track(movie_, 0), 96000, 144000, picture_);
-  movie_->pi_Size = 144000;
-  movie_->pi_DrawMode = 1;
-  view_ = Open(movie_);
+  const StoryboardDragServices saved = UseOneColourDragFrame(frame, 60, 40);
+  const std::vector<PlayListEntry*> cells = ThreeCellsShown();
   ASSERT_NE(nullptr, view_);
-  ShowSpan(movie_, 144000);
+  PlayListEntry *a = cells[0], *c = cells[2];
   const QRgb image = qRgb(0xF0, 0x90, 0x10);
   const POINT from = CellCentre(a);
   const POINT to = CellCentre(c);
@@ -337,20 +358,58 @@ TEST_F(MouseHandlerTest, ADraggedCellShowsItsDragImageUnderTheMouse) {
     ::ScreenToClient(view_->m_hWnd, &client);
     return JxReadWindowPixels(view_->m_hWnd, true).pixel(client.x, client.y);
   };
-  JxMoveMouse(from);
-  JxInputMouseButton(from, VK_LBUTTON, true);
-  JxPumpMessages();
-  POINT mid{};
-  for (int i = 1; i <= 3; ++i) {
-    JxAdvanceClock(60);
-    mid = POINT{from.x + (to.x - from.x) * i / 5, from.y};
-    JxMoveMouse(mid);
-  }
+  const POINT mid = PressAndMoveTowards(from, to, 3, 5);
   EXPECT_EQ(image, colourAtScreen(mid)) << "the drag frame under the mouse";
   EXPECT_NE(image, colourAtScreen(POINT{mid.x + 40, mid.y})) << "only the frame's width";
   JxInputMouseButton(mid, VK_LBUTTON, false);
   JxPumpMessages();
   EXPECT_NE(image, colourAtScreen(mid)) << "the frame goes with the release";
+  StoryboardDragServiceSlot().Update([&](StoryboardDragServices& s) { s = saved; });
+}
+
+// The cell held by a drag shows dark in its place among the skinned cells:
+// the track's ground stays around it (in the gaps beside the cell), where a
+// darkened key colour would show instead.
+TEST_F(MouseHandlerTest, TheCellHeldByADragShowsDarkWithTheTracksGroundAroundIt) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  CDIB frame;
+  const StoryboardDragServices saved = UseOneColourDragFrame(frame, 48, 38);
+  const std::vector<PlayListEntry*> cells = ThreeCellsShown();
+  ASSERT_NE(nullptr, view_);
+  PlayListEntry *b = cells[1], *c = cells[2];
+  JxPumpMessages();
+  // The second cell's picture (its gap halves on both sides) in the view.
+  SampleInfo* first = Track(movie_, 0);
+  SampleInfoView place{};
+  ASSERT_TRUE(GetViewAtLevel(&place, &first->si_View[0], b, first, movie_, SIV_LEVEL_OBJECT, SIV_ORIGIN_WINDOW, 0));
+  const StoryboardLayout layout = GetStoryboardLayout();
+  ASSERT_GT(layout.sl_Gap, 8) << "the cell stands between gap halves of its own";
+  ASSERT_EQ(layout.sl_CellWidth + layout.sl_Gap, place.siv_Width);
+  const int32_t cellLeft = place.siv_Left + layout.sl_Gap / 2, cellRight = cellLeft + layout.sl_CellWidth;
+  // A row near the cell's top, above the transition icons in the gaps.
+  const int32_t row = place.siv_Top + 8;
+  const QImage before = JxReadWindowPixels(view_->m_hWnd, true);
+  const POINT from = CellCentre(b);
+  const POINT to = CellCentre(c);
+  PressAndMoveTowards(from, to, 3, 6);
+  JxPumpMessages();
+  const QImage held = JxReadWindowPixels(view_->m_hWnd, true);
+  struct Case {
+    const char* what;
+    int32_t x;
+  };
+  for (const Case& k : {Case{"the gap left of the cell", place.siv_Left + 2},
+                        Case{"the gap right of the cell", cellRight + 2}}) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(before.pixel(k.x, row), held.pixel(k.x, row));
+  }
+  const QRgb frameBefore = before.pixel(cellLeft + 2, row), frameHeld = held.pixel(cellLeft + 2, row);
+  EXPECT_NEAR(qRed(frameBefore) / 2, qRed(frameHeld), 1) << "the cell's frame dark";
+  EXPECT_NEAR(qGreen(frameBefore) / 2, qGreen(frameHeld), 1);
+  EXPECT_NEAR(qBlue(frameBefore) / 2, qBlue(frameHeld), 1);
+  JxInputMouseButton(POINT{from.x + (to.x - from.x) / 2, from.y}, VK_LBUTTON, false);
+  JxPumpMessages();
   StoryboardDragServiceSlot().Update([&](StoryboardDragServices& s) { s = saved; });
 }
 
