@@ -767,6 +767,136 @@ class Scenario:
             time.sleep(0.3)
         return False
 
+    def storyboard_cells(self, name):
+        """The storyboard's cells by what they show (the clips' and the photo's grounds): screen rectangles of
+        their pictures, and their order left to right."""
+        rect = self.movie_rect()
+        w, h, px = self.settle(rect, name)
+        cells = {}
+        for what, colour in dict(media.CLIP_COLOURS, photo=media.PHOTO_COLOUR).items():
+            # A cell's picture, not a small mark in its colour; the widest where one shows twice.
+            runs = [r for r in media.colour_columns(w, h, px, colour, min_count=4, max_gap=3) if r[1] - r[0] >= 20]
+            if runs:
+                x0, x1, y0, y1 = max(runs, key=lambda r: r[1] - r[0])
+                cells[what] = (rect[0] + x0, rect[1] + y0, rect[0] + x1, rect[1] + y1)
+        return cells, [k for k, _ in sorted(cells.items(), key=lambda kv: kv[1][0])]
+
+    def cells_in_order(self, name, wanted, timeout=20):
+        """The cells once they stand in the order wanted (a list of names), else as they stand at the end."""
+        state = {}
+
+        def look():
+            state["cells"], state["order"] = self.storyboard_cells(name)
+            return state["order"] == wanted
+        try:
+            wait_for("the cells in the order {}".format(wanted), look, timeout, 0.3)
+        except Failed:
+            pass
+        return state["cells"], state["order"]
+
+    def monitor_clip(self, name, clip, timeout=15):
+        """The code (clip number, frame) the monitor shows once it shows clip (its number), else what it shows
+        at the end."""
+        m = self.monitor()
+        state = {}
+
+        def look():
+            state["code"] = media.decode_strip(*self.crop(m.rect, name))
+            return state["code"] is not None and state["code"][0] == clip
+        try:
+            wait_for("the monitor to show clip {}".format(clip), look, timeout, 0.3)
+        except Failed:
+            pass
+        return state["code"]
+
+    def step_storyboard(self):
+        """In the storyboard, where the dropped clips and the photo stand as cells: the second clip's cell
+        dragged onto the first one goes before it (a click on it then shows it on the monitor at the movie's
+        start, and the first clip after it); the first clip's menu (a right click on its cell) cuts it from the
+        movie; Ctrl+Z twice brings it back and then the old order, and the position goes back to the start."""
+        seen = []
+        faults = []
+        if not self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow"):
+            raise Failed("no storyboard [{}]".format(self.shot("02s-storyboard-none")))
+        old = ["hd", "sd", "photo"]
+        cells, order = self.cells_in_order("storyboard-0", old)
+        seen.append("cells {} at {} [{}]".format(order, [cells[k] for k in order],
+                                                 self.shot("02s-storyboard-1-before")))
+        if order != old:
+            raise Failed("the storyboard does not show the clips and the photo in the order they were dropped | "
+                         + " | ".join(seen))
+        self.p.focus()
+        hd, sd = cells["hd"], cells["sd"]
+        cy = (sd[1] + sd[3]) // 2
+        rect = self.movie_rect()
+
+        def dragging():
+            self.settle(rect, "storyboard-dragging")
+            seen.append("dragging [{}]".format(self.shot("02s-storyboard-2-dragging")))
+        # The second clip's cell, held and dragged onto the first half of the first one: the red mark before
+        # the first cell says where it lands.
+        self.d.drag((sd[0] + sd[2]) // 2, cy, hd[0] + (hd[2] - hd[0]) // 4, cy, drawn=dragging)
+        moved = ["sd", "hd", "photo"]
+        cells, order = self.cells_in_order("storyboard-moved", moved)
+        seen.append("dropped: cells {} [{}]".format(order, self.shot("02s-storyboard-3-moved")))
+        if order != moved:
+            faults.append("after the drag the cells stand as {}, not {}".format(order, moved))
+        else:
+            # A click on a cell puts the position at its start: the monitor shows that clip there.
+            for what, clip in (("sd", 2), ("hd", 1)):
+                x0, y0, x1, y1 = cells[what]
+                self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+                code = self.monitor_clip("storyboard-monitor-" + what, clip)
+                seen.append("click on the {} cell: the monitor shows {} [{}]".format(
+                    what, code, self.shot("02s-storyboard-4-monitor-" + what)))
+                # The clip's first frame: the position stands at the cell's start.
+                if not code or code[0] != clip or code[1] > 2:
+                    faults.append("a click on the moved {} cell shows {} on the monitor, not clip {}'s start".format(
+                        what, code, clip))
+        # The first clip's menu from its cell: on the Record screen it offers the clipboard's Cut, Copy and
+        # Paste; Cut takes the clip out of the movie.
+        cells, order = self.storyboard_cells("storyboard-menu-before")
+        if "hd" not in cells:
+            raise Failed("the storyboard lost the first clip | " + " | ".join(seen + faults))
+        x0, y0, x1, y1 = cells["hd"]
+        self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+        menu = self.open_menu((x0 + x1) // 2, (y0 + y1) // 2, "cell menu", "02s-storyboard-no-menu")
+        entries = self.menu_entries(menu, "storyboard-menu")
+        seen.append("cell menu {} entries at {} [{}]".format(len(entries), menu.rect,
+                                                             self.shot("02s-storyboard-5-menu")))
+        if not entries:
+            self.close_menus()
+            raise Failed("the cell menu shows no entries | " + " | ".join(seen + faults))
+        self.d.click(menu.rect[0] + 30, sum(entries[0]) // 2)
+        self.close_menus()
+        without = [k for k in order if k != "hd"]
+        cells, after_cut = self.cells_in_order("storyboard-cut", without)
+        seen.append("Cut: cells {} [{}]".format(after_cut, self.shot("02s-storyboard-6-cut")))
+        if after_cut != without:
+            faults.append("Cut from the cell menu leaves the cells as {}, not {}".format(after_cut, without))
+        # Ctrl+Z takes the cut back, then the move.
+        self.p.focus()
+        self.d.key("ctrl+z")
+        cells, undone = self.cells_in_order("storyboard-undo-cut", order)
+        seen.append("undo: cells {} [{}]".format(undone, self.shot("02s-storyboard-7-undo-cut")))
+        if undone != order:
+            faults.append("Ctrl+Z after the Cut leaves the cells as {}, not {}".format(undone, order))
+        self.d.key("ctrl+z")
+        cells, back = self.cells_in_order("storyboard-undo-move", old)
+        seen.append("undo: cells {} [{}]".format(back, self.shot("02s-storyboard-8-undo-move")))
+        if back != old:
+            faults.append("Ctrl+Z after the move leaves the cells as {}, not {}".format(back, old))
+        # The position back at the movie's start, where the drop left it: the monitor shows the first clip.
+        self.click_monitor_button(TO_START)
+        code = self.monitor_clip("storyboard-monitor-start", 1)
+        seen.append("to the start: the monitor shows {} [{}]".format(code, self.shot("02s-storyboard-9-start")))
+        if not code or code[0] != 1 or code[1] > 2:
+            faults.append("at the movie's start after the undo the monitor shows {}, not the first clip's start"
+                          .format(code))
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
     def timeline_window(self, ws):
         return self.p.find(ws, "CArrangerDrawModeWindow")
 
@@ -3726,7 +3856,7 @@ class Scenario:
                                                                          " | ".join(seen)))
         seen.append("framed again at {} [{}]".format(recorder_now().rect, self.shot("14-recorder-4-framed")))
 
-    STEPS = [("start", step_start), ("drop", step_drop), ("timeline", step_timeline), ("edit", step_edit),
+    STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("settings", step_settings), ("style", step_style),
