@@ -168,9 +168,11 @@ void FreeChainsWhenEmpty(PlayListEntry* object) {
   if (HasChains(object) && RemoveUnusedObjectEffects(object) == 0) FreeObjectAudioFX(object);
 }
 
+// Without scrolling: the range goes to the object and back while the views
+// stay where they stood.
 void MoveCursor(ProjektInfo* movie, const char* name, int32_t position) {
   if (MarkerListEntry* marker = FindCursorEntryByName(movie, name))
-    MoveCursorEntry(movie, marker, position, 0, 0, nullptr);
+    MoveCursorEntry(movie, marker, position, -1, 0, nullptr);
 }
 
 int32_t CursorAt(ProjektInfo* movie, const char* name, int32_t otherwise) {
