@@ -32,6 +32,7 @@ CLIPS = {
 PHOTO = "photo.jpg"
 PHOTO_COLOUR = (220, 120, 30)
 MUSIC = "music.mp3"
+MUSIC_HZ = 110
 CLIP_COLOURS = {"hd": (48, 80, 160), "sd": (40, 140, 60)}
 
 
@@ -86,7 +87,7 @@ def make(folder):
     music = os.path.join(folder, MUSIC)
     paths["music"] = music
     if not os.path.exists(music):
-        _ffmpeg(["-f", "lavfi", "-i", "sine=frequency=110:sample_rate=48000:duration=12",
+        _ffmpeg(["-f", "lavfi", "-i", "sine=frequency={}:sample_rate=48000:duration=12".format(MUSIC_HZ),
                  "-af", "volume=0.25", "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", _part(music)])
         os.rename(_part(music), music)
     return paths
@@ -303,6 +304,27 @@ class ToneReader:
             change = (self.centre(j) + self.centre(k + 1)) / 2
             return (tone + 1) * GROUP_SECONDS - (change - sample) / self.rate
         return None
+
+
+def tone_level(samples, rate, frequency, start=0.0, end=None, window=0.1):
+    """The amplitude (0..1) of one frequency in samples[start s:end s]: the median over windows of `window`
+    seconds (whole periods of the frequency, so that the clips' tones fall away), or None when no window fits."""
+    n = int(round(window * frequency)) * rate // frequency
+    first = int(start * rate)
+    last = len(samples) if end is None else min(len(samples), int(end * rate))
+    c = [math.cos(2 * math.pi * frequency * i / rate) for i in range(n)]
+    s = [math.sin(2 * math.pi * frequency * i / rate) for i in range(n)]
+    import operator
+    levels = []
+    for at in range(first, last - n + 1, n):
+        chunk = samples[at:at + n]
+        re = sum(map(operator.mul, chunk, c))
+        im = sum(map(operator.mul, chunk, s))
+        levels.append(2 * math.sqrt(re * re + im * im) / n)
+    if not levels:
+        return None
+    levels.sort()
+    return levels[len(levels) // 2]
 
 
 def cyclic_difference(a, b, cycle=CYCLE_SECONDS):

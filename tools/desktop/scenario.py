@@ -7,6 +7,7 @@ polls for what it waits for, up to a deadline.
 """
 import argparse
 import fcntl
+import math
 import os
 import re
 import select
@@ -92,6 +93,11 @@ def colour_count(pic, colour, tolerance=28):
         n += sum(1 for i in range(len(r)) if abs(r[i] - r0) <= tolerance and abs(g[i] - g0) <= tolerance
                  and abs(b[i] - b0) <= tolerance)
     return n
+
+
+def db(level, reference):
+    """level against reference in decibels (-200 for silence)."""
+    return 20 * math.log10(level / reference) if level > 0 and reference > 0 else -200.0
 
 
 def wait_for(what, condition, timeout, interval=0.1):
@@ -246,6 +252,10 @@ CANCEL_BUTTON = 2
 # The easy effects editor's "Optimize" page and its one-click "Black and white".
 EASYFX_OPTIMIZE = 4447
 EASYFX_BLACK_AND_WHITE = 4481
+# The audio cleaning dialog: its Equalizer tab and the faders of the equalizer's two lowest bands (60 and 170 Hz),
+# between which the music's hum lies.
+CLEANING_EQUALIZER_TAB = 4846
+EQ_FADER_60, EQ_FADER_170 = 1103, 1105
 # The capture dialog's Record and Stop buttons.
 CAPTURE_RECORD = 1013
 CAPTURE_STOP = 108
@@ -1917,6 +1927,200 @@ class Scenario:
                                                   self.shot("08-effects-12-undo")))
         if not undone:
             raise Failed("Ctrl+Z does not bring the clip's colours back on the monitor | " + " | ".join(seen))
+
+    def music_object(self, name):
+        """The music object in the timeline (the lowest sound band): the screen rectangle of its visible part
+        from its frame line down, and its volume handle's rectangle (None when none is drawn)."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("the timeline is gone")
+        pic = self.settle(t.rect, name)
+        bands = sound_bands(pic)
+        if len(bands) < 2:
+            raise Failed("the timeline shows no music below the clips' sound [{}]".format(self.shot(name)))
+        top, bottom = bands[-1]
+        w, h, px = pic
+
+        def at(x, y):
+            i = 3 * (w * y + x)
+            return px[i], px[i + 1], px[i + 2]
+
+        def ground(c):
+            return all(abs(c[k] - SOUND_GROUND[k]) <= 2 or abs(c[k] - SOUND_COLOUR[k]) <= 20 for k in range(3))
+        # The object's columns: its ground in the band's rows a little below its top (grid lines drawn over it
+        # do not cut it).
+        row = min(bottom - 1, top + 12)
+        xs = [x for x in range(w) if ground(at(x, row))]
+        if not xs:
+            raise Failed("the music band holds no object ground [{}]".format(self.shot(name)))
+        runs = []
+        for x in xs:
+            if runs and x - runs[-1][1] <= 4:
+                runs[-1][1] = x + 1
+            else:
+                runs.append([x, x + 1])
+        x0, x1 = max(runs, key=lambda r: r[1] - r[0])
+        # The frame line over the ground.
+        y0 = top - 1 if top > 0 else top
+        # The volume handle: a small dark box with a black outline near the middle of the top rows.
+        handle = None
+        for y in range(max(0, y0), min(h, y0 + 6)):
+            dark = [x for x in range(x0, x1) if sum(at(x, y)) < 3 * 50]
+            boxes = []
+            for x in dark:
+                if boxes and x - boxes[-1][1] <= 1:
+                    boxes[-1][1] = x + 1
+                else:
+                    boxes.append([x, x + 1])
+            boxes = [b for b in boxes if 8 <= b[1] - b[0] <= 16]
+            if boxes:
+                middle = (x0 + x1) / 2
+                b = min(boxes, key=lambda b: abs((b[0] + b[1]) / 2 - middle))
+                handle = (t.rect[0] + b[0], t.rect[1] + y, t.rect[0] + b[1], t.rect[1] + y + 8)
+                break
+        return (t.rect[0] + x0, t.rect[1] + y0, t.rect[0] + x1, t.rect[1] + bottom), handle
+
+    def music_level(self, name, x):
+        """Plays three seconds from the ruler's x (inside the music): answers the music's level (its hum) in
+        the sound the program played, and the whole sound's level (RMS)."""
+        self.d.click(x, self.ruler_y())
+        self.p.focus()
+        _, sound = self.play(name, 3.0)
+        self.shot(name + "-after")
+        rate = 48000
+        if not os.path.exists(sound) or os.path.getsize(sound) < rate * 4:
+            raise Failed("the program played no sound over the music ({} bytes)".format(
+                os.path.getsize(sound) if os.path.exists(sound) else 0))
+        samples = media.read_s16(sound, 2)
+        hum = media.tone_level(samples, rate, media.MUSIC_HZ, 0.3)
+        rms = (sum(v * v for v in samples) / len(samples)) ** 0.5
+        return hum or 0.0, rms
+
+    def step_audio(self):
+        """The music of the movie: its volume handle dragged down in the timeline makes the object lower (a track
+        with volume display) and the hum the program plays with the movie quieter; a double click on the music
+        opens "Audio cleaning", whose equalizer with the two lowest bands pulled down takes the hum lower still
+        once OK closes it; Ctrl+Z twice takes both back, the sound and the timeline as before."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        self.p.focus()
+        (x0, y0, x1, y1), handle = self.music_object("audio-music")
+        before = self.crop((x0, y0, x1, y1), "audio-music-before")
+        seen.append("music at {} with its volume handle at {} [{}]".format((x0, y0, x1, y1), handle,
+                                                                         self.shot("08a-audio-1-music")))
+        if not handle:
+            raise Failed("the music object shows no volume handle | " + " | ".join(seen))
+        # The same stretch each time: from a little after the music's start.
+        listen = x0 + max(10, min(60, (x1 - x0) // 8))
+        hum0, rms0 = self.music_level("08a-audio-2-play", listen)
+        seen.append("played from x {}: the music's hum {:.4f}, the whole {:.4f}".format(listen, hum0, rms0))
+        if hum0 < 0.005:
+            raise Failed("the program plays no music with the movie | " + " | ".join(seen))
+        # The volume handle dragged three quarters of its height down: a quarter of the volume (-12 dB).
+        hx, hy = (handle[0] + handle[2]) // 2, handle[1] + 3
+        target = handle[1] + 6
+        dragging = []
+        self.d.drag(hx, hy, hx, target, steps=6, drawn=lambda: dragging.append(
+            (self.settle(t.rect, "audio-volume-drag", 5), self.shot("08a-audio-3-dragging"))[1]))
+        seen.append("volume handle dragged from y {} to {} [{}]".format(hy, target, dragging[0]))
+        (v0, vy0, v1, vy1), low_handle = self.music_object("audio-music-lower")
+        seen.append("music now at {} with its handle at {} [{}]".format(
+            (v0, vy0, v1, vy1), low_handle, self.shot("08a-audio-4-lower")))
+        hum1, rms1 = self.music_level("08a-audio-5-play-lower", listen)
+        seen.append("the hum {:.4f} ({:+.1f} dB), the whole {:.4f}".format(hum1, db(hum1, hum0), rms1))
+        faults = []
+        if vy0 <= y0 + 2:
+            faults.append("the timeline draws the quieter music as before (its top at {}, was {})".format(vy0, y0))
+        if not hum1 < hum0 * 0.6:
+            faults.append("the hum is not quieter after the volume drag ({:+.1f} dB)".format(db(hum1, hum0)))
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        self.audio_cleaning(((v0 + v1) // 2, (max(vy0, y0) + vy1) // 2), seen)
+        # The dialog gives the range back: the timeline shows the music where it stood.
+        (e0, ey0, e1, ey1), _ = self.music_object("audio-music-equalized")
+        seen.append("music after the dialog at {} [{}]".format((e0, ey0, e1, ey1), self.shot("08a-audio-9-equalized")))
+        if (e0, e1) != (v0, v1):
+            raise Failed("after \"Audio cleaning\" the timeline shows the music elsewhere | " + " | ".join(seen))
+        hum2, rms2 = self.music_level("08a-audio-10-play-equalized", listen)
+        seen.append("after OK the hum {:.4f} ({:+.1f} dB), the whole {:.4f}".format(hum2, db(hum2, hum1), rms2))
+        if not hum2 < hum1 * 0.5:
+            raise Failed("the equalizer with its low bands down leaves the hum as loud ({:+.1f} dB) | {}".format(
+                db(hum2, hum1), " | ".join(seen)))
+        # Ctrl+Z twice: the equalizer, then the volume go; the music plays and shows as before.
+        self.p.focus()
+        self.d.key("ctrl+z")
+        self.settle(t.rect, "audio-undo-1")
+        seen.append("undo [{}]".format(self.shot("08a-audio-11-undo-equalizer")))
+        hum4, _ = self.music_level("08a-audio-11-play-undone", listen)
+        seen.append("the hum {:.4f} ({:+.1f} dB from before the equalizer)".format(hum4, db(hum4, hum1)))
+        if abs(db(hum4, hum1)) > 1.5:
+            faults.append("the first undo leaves the hum {:+.1f} dB from before the equalizer".format(db(hum4, hum1)))
+        self.p.focus()
+        self.d.key("ctrl+z")
+        (u0, uy0, u1, uy1), _ = self.music_object("audio-music-undone")
+        undone = self.crop((u0, uy0, u1, uy1), "audio-music-undone") if (u0, uy0, u1, uy1) == (x0, y0, x1, y1) else None
+        seen.append("undo: music at {} [{}]".format((u0, uy0, u1, uy1), self.shot("08a-audio-12-undo-volume")))
+        hum3, rms3 = self.music_level("08a-audio-13-play-undone", listen)
+        seen.append("the hum {:.4f} ({:+.1f} dB from the start), the whole {:.4f}".format(hum3, db(hum3, hum0), rms3))
+        if undone is None or media.difference(before, undone) > 0.01:
+            faults.append("after two undos the timeline does not show the music as before")
+        if abs(db(hum3, hum0)) > 1.5:
+            faults.append("after two undos the hum is {:+.1f} dB from before".format(db(hum3, hum0)))
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
+    def audio_cleaning(self, spot, seen):
+        """A double click on the music at spot opens "Audio cleaning"; on its Equalizer page the 60 and 170 Hz
+        faders are dragged to the bottom, and OK closes it."""
+        self.d.click(*spot, repeat=2)
+        try:
+            dialog = self.p.wait_windows("the audio cleaning dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CDlgAudioCleaning"), None), 30)
+        except Failed:
+            raise Failed("a double click on the music opened no audio cleaning dialog; shown: {} [{}] | {}".format(
+                ", ".join("{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
+                self.shot("08a-audio-6-no-dialog"), " | ".join(seen)))
+        dx0, dy0, dx1, dy1 = dialog.rect
+
+        def control(id, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id and dx0 <= w.rect[0]
+                         and w.rect[2] <= dx1 and dy0 <= w.rect[1] and w.rect[3] <= dy1), None)
+        self.settle(dialog.rect, "audio-cleaning")
+        seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot("08a-audio-6-cleaning")))
+        try:
+            tab = self.p.wait_windows("the Equalizer tab", lambda ws: control(CLEANING_EQUALIZER_TAB, ws), 10)
+        except Failed:
+            raise Failed("the audio cleaning dialog shows no Equalizer tab | " + " | ".join(seen))
+        self.d.click(*tab.centre())
+        try:
+            faders = self.p.wait_windows("the equalizer's faders", lambda ws: (lambda f: f if all(
+                w and w.rect[3] - w.rect[1] > 40 for w in f) else None)([control(EQ_FADER_60, ws),
+                                                                          control(EQ_FADER_170, ws)]), 10)
+        except Failed:
+            raise Failed("the Equalizer page shows no band faders [{}] | {}".format(
+                self.shot("08a-audio-7-no-faders"), " | ".join(seen)))
+        self.settle(dialog.rect, "audio-equalizer")
+        seen.append("Equalizer page [{}]".format(self.shot("08a-audio-7-equalizer")))
+        for f in faders:
+            fx0, fy0, fx1, fy1 = f.rect
+            cx, cy = (fx0 + fx1) // 2, (fy0 + fy1) // 2
+            self.d.drag(cx, cy, cx, fy1 + 20, steps=10)
+        self.settle(dialog.rect, "audio-equalizer-low")
+        seen.append("the two lowest bands pulled down [{}]".format(self.shot("08a-audio-8-bands-down")))
+        ok = control(OK_BUTTON)
+        if not ok:
+            raise Failed("the audio cleaning dialog has no OK | " + " | ".join(seen))
+        self.d.click(*ok.centre())
+        try:
+            self.p.wait_windows("the dialog to close", lambda ws: not any(w.kind == "CDlgAudioCleaning" for w in ws),
+                                20)
+        except Failed:
+            raise Failed("OK leaves the audio cleaning dialog open [{}] | {}".format(
+                self.shot("08a-audio-8-stays"), " | ".join(seen)))
 
     def title_preview_settled(self):
         """The title editor draws its text on the monitor half a second after the last key: waits until the
@@ -3859,7 +4063,7 @@ class Scenario:
     STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys),
-             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("settings", step_settings), ("style", step_style),
+             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
