@@ -3,6 +3,7 @@
 #include "Shots.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/services/VideoEffectServices.h"
 #include "audio/playback/PlaybackInstall.h"
@@ -11,7 +12,11 @@
 #include "model/objects/StaticEffects.h"
 #include "model/insert/MasterPlaceholder.h"
 #include "core/memory/ProgramBase.h"
+#include "model/media/MediaProjekts.h"
 #include "model/records/Lookups.h"
+#include "model/records/Objects.h"
+#include "model/records/ProjektFunctions.h"
+#include "model/records/Samples.h"
 #include "model/records/RecordAttachments.h"
 #include "model/records/ShellServices.h"
 #include "records/PlayListEntry.h"
@@ -62,7 +67,39 @@ void RemoveShotObject(ShotFixture& f, PlayListEntry* o) {
   FreePlayListEntry(o);
 }
 
+// The movie's master object for one shot, with the movie-wide effects the
+// shot sets on it, taken off the movie again however the shot ends, and the
+// placeholder picture closed when the shot opened it: the shots after it
+// render the same movie, without those effects.
+class ScopedMasterObject {
+ public:
+  explicit ScopedMasterObject(ProjektInfo* movie)
+      : movie_(movie),
+        pictureWasOpen_(FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA) != nullptr),
+        object_(AddMasterPlaceholderObject(movie)) {}
+  ~ScopedMasterObject() {
+    if (SampleInfo* track = GetMasterTrack(movie_); track && object_) {
+      RemoveNode(&object_->ple_MinNode, &track->si_PlayListEntries);
+      UnLockSample(object_->ple_SourceSample);
+      FreePlayListEntry(object_);
+    }
+    if (!pictureWasOpen_)
+      if (ProjektInfo* picture = FindProjektByFileName(kMasterPlaceholderFileName, PROJEKT_LIST_MEDIA))
+        DeleteProjekt(picture);
+  }
+  ScopedMasterObject(const ScopedMasterObject&) = delete;
+  ScopedMasterObject& operator=(const ScopedMasterObject&) = delete;
+  PlayListEntry* Object() const { return object_; }
+
+ private:
+  ProjektInfo* movie_;
+  bool pictureWasOpen_;
+  PlayListEntry* object_;
+};
+
 void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
+  // Each shot starts from the movie as the fixture made it.
+  ASSERT_FALSE(HasMasterEffectFlags(GetFirstMasterObject(f.movie))) << "an earlier shot left movie-wide effects on";
   const VideoFrameReader saved = SetVideoFrameReader(BarsFrame);
   InstallVideoEffectServices();
   // The TV screen size page shows a picture from the program folder, read
@@ -100,8 +137,10 @@ void CleaningShot(ShotFixture& f, ShotRun& run, int page, bool master = false) {
   }
   {
     PlayListEntry* target = o;
+    std::optional<ScopedMasterObject> movieWide;
     if (master) {
-      target = AddMasterPlaceholderObject(f.movie);
+      target = movieWide.emplace(f.movie).Object();
+      ASSERT_NE(target, nullptr);
       SFXSetPassive(o, RFX_BRIGHTNESS);
       target->ple_EffectValues[RFX_CONTRAST] = 9830;  // position 65
       SFXSetActive(target, RFX_CONTRAST);
