@@ -1123,7 +1123,10 @@ placement = 0, 2, 2, 16
 ; Combo boxes ---------------------------------------------------------------
 
 ; A button shows the current item on the combo face; its click opens the
-; items as a menu in the skin's colours, the current one marked.
+; items as a menu in the skin's colours, the current one marked.  The face's
+; button writes its text one row above the place it centres it at; the text
+; offset's top row gives that row back, so the item stands centred in the
+; dotted focus frame with a clear row above its capitals.
 [JXGUIComboBox]
 controlClass = CJX_ComboBox
 standardComboBoxDib = dib29
@@ -1147,7 +1150,7 @@ buttonPressedColor = 232, 150, 40
 buttonMouseOverColor = 255, 255, 255
 buttonHighlightColor = 232, 150, 40
 buttonDisabledColor = 128, 130, 136
-buttonTextOffset = 8, 0, 22, 0
+buttonTextOffset = 8, 1, 22, 0
 buttonTextFormat = 36
 borderStyle.style = JXB_BST_DOTTED
 borderStyle.borderRect = 3, 3, 19, 3

@@ -21,6 +21,7 @@
 
 #include "gui/GuiTestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -121,6 +122,13 @@ class ComboBoxTest : public ::testing::Test {
       int i = combo->AddString(s.c_str());
       combo->SetItemData(i, JXCB_DATA_ENABLE);
     }
+  }
+  // The skin's own combo box template, as the dialogs take it.
+  static const CJXComboBoxTemplate* ShippedBox() {
+    char folder[1024] = {};
+    GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
+    CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
+    return entry ? entry->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBox") : nullptr;
   }
   // Reads the open menu, then runs the keys.
   void WhileOpen(std::vector<int> keys) {
@@ -368,11 +376,7 @@ TEST_F(ComboBoxTest, ADisabledBoxShowsTheDisabledPictureAtItsWholeWidth) {
 // The shipped box disabled stays on the skin's slate, dimmed: a bluish field
 // darker than the dialog's ground, and an arrow dimmer than the enabled one.
 TEST_F(ComboBoxTest, TheShippedBoxDisabledIsTheSkinsSlateDimmedWithADimmedArrow) {
-  char folder[1024] = {};
-  GetPathInProgramFolder(folder, "Bitmaps/jxgui.4.0/", sizeof folder);
-  CJXControlTemplateCacheEntry* entry = GetControlTemplateCacheEntry(folder, "jxgui4_0_controls.ini");
-  ASSERT_NE(entry, nullptr);
-  const auto* record = entry->FindTemplateRecord<CJXComboBoxTemplate>("JXGUIComboBox");
+  const CJXComboBoxTemplate* record = ShippedBox();
   ASSERT_NE(record, nullptr);
   combo = std::make_unique<CJX_ComboBox>();
   ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{20, 20, 200, 42}, &owner, kComboId));
@@ -399,6 +403,55 @@ TEST_F(ComboBoxTest, TheShippedBoxDisabledIsTheSkinsSlateDimmedWithADimmedArrow)
   EXPECT_LT(GetRValue(field) + GetGValue(field) + GetBValue(field), 40 + 44 + 54);
   // The arrow part's brightest pixel is its arrow.
   EXPECT_LT(brightest(offImage, 168, 176), brightest(on, 168, 176) - 150);
+}
+
+// The shipped box with the focus, at the heights the dialogs give it: the
+// dotted frame stands clear of the item's letters, with the capitals centred
+// between its top and bottom rows.
+TEST_F(ComboBoxTest, TheShippedBoxsFocusFrameStandsClearAroundItsCentredText) {
+  const CJXComboBoxTemplate* record = ShippedBox();
+  ASSERT_NE(record, nullptr);
+  const COLORREF frameColour = record->borderValues.crColor;
+  for (int height : {20, 22}) {
+    SCOPED_TRACE(height);
+    combo = std::make_unique<CJX_ComboBox>();
+    ASSERT_TRUE(combo->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, RECT{20, 20, 200, 20 + height},
+                              &owner, kComboId));
+    Fill({"LINE IN", "MIXER"});
+    combo->SetCurSel(0);
+    ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, record));
+    // The dialog's layout gives the box its height.
+    combo->SetWindowPos(nullptr, 0, 0, 180, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CJX_UniButton* b = combo->GetDisplayButton();
+    ASSERT_TRUE(b && b->m_hWnd);
+    b->SetFocus();
+    const QImage p = JxReadWindowPixels(b->m_hWnd, true);
+    ASSERT_EQ(p.height(), height);
+    // The frame's rows: most of their odd pixels in the frame colour.
+    std::vector<int> frameRows;
+    for (int y = 0; y < p.height(); ++y) {
+      int lit = 0;
+      for (int x = 20; x < 120; ++x) lit += gui_test::PixelAt(p, x, y) == frameColour;
+      if (lit >= 40) frameRows.push_back(y);
+    }
+    ASSERT_EQ(frameRows.size(), 2u);
+    // The letters' rows, between the frame's columns.
+    int first = -1, last = -1;
+    for (int y = frameRows[0] + 1; y < frameRows[1]; ++y)
+      for (int x = 20; x < 120; ++x) {
+        const COLORREF c = gui_test::PixelAt(p, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) continue;
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    ASSERT_GE(first, 0);
+    const int above = first - frameRows[0] - 1, below = frameRows[1] - last - 1;
+    EXPECT_GE(above, 1) << "rows " << frameRows[0] << ".." << frameRows[1] << ", letters " << first << ".." << last;
+    EXPECT_LE(std::abs(above - below), 1) << "rows " << frameRows[0] << ".." << frameRows[1] << ", letters " << first
+                                          << ".." << last;
+    combo.reset();
+  }
 }
 
 TEST_F(ComboBoxTest, TheTemplateGivesTheFocusFrameAndWhereTheItemImageSits) {
