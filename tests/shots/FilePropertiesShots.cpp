@@ -67,7 +67,7 @@ void ProjectPropertiesShot(ShotFixture& f, ShotRun& run) {
   project->pi_PiRv.pirv_BPM_Fraction = 0;
   std::memcpy(reinterpret_cast<char*>(&project->pi_PiRv) + 34, "Dm", 3);  // the record's first text
   CWaveInfo dialog(&f.owner);
-  FillFileProperties(dialog, project, "/media/music/harbour-theme.mid");
+  FillFileProperties(dialog, project, "/home/user/Music/harbour-theme.mid");
   if (dialog.Create(CWaveInfo::kTemplateId, &f.owner)) {
     dialog.ShowWindow(SW_SHOW);
     JxPumpMessages();

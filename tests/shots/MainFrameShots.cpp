@@ -109,7 +109,7 @@ void CrashGuardWithOpenMovie(ShotFixture&, ShotRun& run) {
   InstallDocumentServices();
   ProjektInfo* movie = CreateNewProjekt(nullptr, NEW_MOVIE_UPDATE_DISC);
   ASSERT_NE(movie, nullptr);
-  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", "/home/anna/Videos/Holiday/");
+  std::snprintf(movie->pi_DirName, sizeof movie->pi_DirName, "%s", "/home/user/Videos/Holiday/");
   SetProjektFileName(movie, "Beach day.LRF");
   SetProjektChangeCount(movie, 1);
   JxPumpMessages();

@@ -207,7 +207,7 @@ std::vector<Shot> ShotTable() {
        Requester([] { ShowSkinnedMessageBox("The disc could not be read.", MB_ABORTRETRYIGNORE | MB_ICONSTOP); })},
       {"messagebox-long-path", "Question naming a long path, broken inside the text's margins",
        Requester([] {
-         RunSkinnedRequester({"The video \"/home/anna/Videos/Holidays/2026-Summer/Camera/hd1080-beach-evening.mp4\" "
+         RunSkinnedRequester({"The video \"/home/user/Videos/Holidays/2026-Summer/Camera/hd1080-beach-evening.mp4\" "
                               "has the resolution 1920x1080 (16:9), the movie has 720x576 (4:3).\n"
                               "Adjust the movie to the resolution of the video?",
                               "Adjust", "Not adjust"},
