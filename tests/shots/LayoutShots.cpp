@@ -379,9 +379,11 @@ std::string LeaveTheExplorerInTheHolidayFolder() {
     QColor sky, ground;
   } photos[] = {{"dinner.jpg", QColor(200, 120, 60), QColor(90, 50, 30)},
                 {"sunset.jpg", QColor(240, 150, 80), QColor(40, 60, 110)}};
+  // The photos are written on every run at a camera's quality: a copy an
+  // earlier run left at the encoder's default quality would show its blocks
+  // in the explorer's thumbnails.
   for (const auto& photo : photos) {
     const std::string path = folder + photo.name;
-    if (std::filesystem::exists(path)) continue;
     QImage picture(320, 240, QImage::Format_RGB32);
     QPainter paint(&picture);
     paint.fillRect(0, 0, 320, 150, photo.sky);
@@ -390,7 +392,7 @@ std::string LeaveTheExplorerInTheHolidayFolder() {
     paint.setPen(Qt::NoPen);
     paint.drawEllipse(QPoint(220, 110), 30, 30);
     paint.end();
-    picture.save(QString::fromStdString(path), "JPG");
+    picture.save(QString::fromStdString(path), "JPG", 95);
   }
   for (const char* name : {"arrival.avi", "harbour.avi"}) {
     const std::string path = folder + name;
