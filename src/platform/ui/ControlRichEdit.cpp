@@ -79,14 +79,15 @@ struct RichEditState : ControlCore {
   bool undone = false;
   // The most characters typing and pasting may bring.
   UINT limit = kDefaultTextLimit;
-  // The format of the text last taken out, for what goes in at its place
-  // while the text stays as the removal left it.
-  struct Removed {
+  // The format of what goes in at a caret next while the text stays as it
+  // was left: the first character's of the text last taken out there, or
+  // one set there without a selection.
+  struct Insertion {
     QTextCharFormat format;
     int at;
     int revision;
   };
-  std::optional<Removed> removed;
+  std::optional<Insertion> insertion;
 };
 
 // The limit zero sets.
@@ -1356,6 +1357,21 @@ LRESULT StreamOut(RichEditState* st, WPARAM format, EDITSTREAM* stream) {
   return SendOut(text, stream);
 }
 
+// The format kept for what goes in at a caret, while the text stays as it
+// was when it was kept.
+const QTextCharFormat* KeptInsertionFormat(const RichEditState* st, int at) {
+  if (!st->insertion || st->insertion->at != at || st->doc.revision() != st->insertion->revision) return nullptr;
+  return &st->insertion->format;
+}
+
+// Keeps the format for what goes in at the cursor next. An empty paragraph
+// takes it as its own, so that its line stands at that format's height and
+// the caret with it.
+void KeepInsertionFormat(RichEditState* st, QTextCursor& cursor, const QTextCharFormat& format) {
+  if (cursor.block().length() == 1) cursor.setBlockCharFormat(format);
+  st->insertion = RichEditState::Insertion{format, cursor.position(), st->doc.revision()};
+}
+
 // Takes the selection out. What is typed or pasted at its place next takes
 // the format of its first character, so that a field emptied goes on in its
 // text's font and colour rather than the control's default.
@@ -1364,17 +1380,19 @@ void RemoveSelection(RichEditState* st, QTextCursor& cursor) {
   QTextCursor first(&st->doc);
   first.setPosition(cursor.selectionStart() + 1);
   const QTextCharFormat format = first.charFormat();
+  cursor.beginEditBlock();
   cursor.removeSelectedText();
-  if (format.isImageFormat()) st->removed.reset();
-  else st->removed = RichEditState::Removed{format, cursor.position(), st->doc.revision()};
+  if (format.isImageFormat()) st->insertion.reset();
+  else KeepInsertionFormat(st, cursor, format);
+  cursor.endEditBlock();
+  if (st->insertion) st->insertion->revision = st->doc.revision();
 }
 
-// Gives the cursor the format of the text just taken out at its place.
-void TakeRemovedFormat(RichEditState* st, QTextCursor& cursor) {
-  if (st->removed && !cursor.hasSelection() && cursor.position() == st->removed->at &&
-      st->doc.revision() == st->removed->revision)
-    cursor.setCharFormat(st->removed->format);
-  st->removed.reset();
+// Gives the cursor the format kept for what goes in at its place.
+void TakeInsertionFormat(RichEditState* st, QTextCursor& cursor) {
+  if (const QTextCharFormat* kept = cursor.hasSelection() ? nullptr : KeptInsertionFormat(st, cursor.position()))
+    cursor.setCharFormat(*kept);
+  st->insertion.reset();
 }
 
 // How many characters may take the cursor's selection's place within the
@@ -1397,7 +1415,7 @@ void Type(HWND h, RichEditState* st, unsigned ch) {
       NotifyParent(h, EN_MAXTEXT);
       return;
     }
-    TakeRemovedFormat(st, cursor);
+    TakeInsertionFormat(st, cursor);
     cursor.insertBlock();
   } else if (ch >= 0x20) {
     const QString typed = QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch), 1);
@@ -1409,7 +1427,7 @@ void Type(HWND h, RichEditState* st, unsigned ch) {
       NotifyParent(h, EN_MAXTEXT);
       return;
     }
-    TakeRemovedFormat(st, cursor);
+    TakeInsertionFormat(st, cursor);
     cursor.insertText(typed);
   } else {
     return;
@@ -1472,7 +1490,7 @@ void Paste(HWND h, RichEditState* st) {
     if (maxed) NotifyParent(h, EN_MAXTEXT);
     return;
   }
-  TakeRemovedFormat(st, cursor);
+  TakeInsertionFormat(st, cursor);
   cursor.insertText(text);
   st->anchor = st->caret = cursor.position();
   Changed(h, st);
@@ -1736,7 +1754,7 @@ LRESULT HandleMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       QString text = QString::fromUtf8(reinterpret_cast<const char*>(lParam) ? reinterpret_cast<const char*>(lParam)
                                                                                : "");
       text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-      TakeRemovedFormat(st, cursor);
+      TakeInsertionFormat(st, cursor);
       cursor.insertText(text);
       st->anchor = st->caret = cursor.position();
       Changed(h, st);
@@ -1779,7 +1797,15 @@ LRESULT HandleMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         all.mergeCharFormat(format);
       } else if (wParam & SCF_SELECTION) {
         QTextCursor cursor = Selection(st);
-        if (cursor.hasSelection()) cursor.mergeCharFormat(format);
+        if (cursor.hasSelection()) {
+          cursor.mergeCharFormat(format);
+        } else {
+          // No selection: the format of what is typed at the caret next.
+          const QTextCharFormat* kept = KeptInsertionFormat(st, cursor.position());
+          QTextCharFormat next = kept ? *kept : cursor.charFormat();
+          next.merge(format);
+          KeepInsertionFormat(st, cursor, next);
+        }
       } else {
         // The default format: the whole text and what is typed later.
         QFont font = st->doc.defaultFont();
@@ -1798,9 +1824,15 @@ LRESULT HandleMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!cf || cf->cbSize < kCharFormatSize) return 0;
       QTextCharFormat format;
       if (wParam & SCF_SELECTION) {
-        QTextCursor at(&st->doc);
-        at.setPosition(std::min(std::min(st->anchor, st->caret) + 1, Length(st)));
-        format = at.charFormat();
+        const QTextCharFormat* kept =
+            st->anchor == st->caret ? KeptInsertionFormat(st, std::clamp(st->caret, 0, Length(st))) : nullptr;
+        if (kept) {
+          format = *kept;
+        } else {
+          QTextCursor at(&st->doc);
+          at.setPosition(std::min(std::min(st->anchor, st->caret) + 1, Length(st)));
+          format = at.charFormat();
+        }
       }
       FillFormat(format, st->doc.defaultFont(), cf);
       return cf->dwMask;

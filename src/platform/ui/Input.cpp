@@ -545,6 +545,14 @@ void JxPressKey(int vk) {
   JxPumpMessages();
 }
 
+void JxPressChord(int modifier, int vk) {
+  JxInputKey(modifier, true);
+  JxPumpMessages();
+  JxPressKey(vk);
+  JxInputKey(modifier, false);
+  JxPumpMessages();
+}
+
 void JxTypeText(const std::string& utf8) {
   QString text = QString::fromUtf8(utf8.c_str());
   for (uint32_t ch : text.toUcs4()) {

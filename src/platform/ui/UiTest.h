@@ -31,6 +31,8 @@ void JxMoveMouse(POINT screen);
 void JxClickAt(POINT screen, int button = VK_LBUTTON);
 void JxClickClient(HWND hwnd, POINT client, int button = VK_LBUTTON);
 void JxPressKey(int vk);
+// A key pressed while a modifier (VK_CONTROL, VK_SHIFT, VK_MENU) is held down.
+void JxPressChord(int modifier, int vk);
 void JxTypeText(const std::string& utf8);
 
 // The picture of a window as composited into its top-level window (whole

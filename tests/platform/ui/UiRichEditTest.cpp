@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -364,13 +365,7 @@ TEST_F(UiRichEdit, SelectionChangesTellTheParentOnceWhenAsked) {
 // Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z, and the messages code sends, copy, cut,
 // paste and undo as in the plain field; a read-only field copies only.
 TEST_F(UiRichEdit, CopyCutPasteAndUndoByKeysAndMessages) {
-  const auto chord = [](int key) {
-    JxInputKey(VK_CONTROL, true);
-    JxPumpMessages();
-    JxPressKey(key);
-    JxInputKey(VK_CONTROL, false);
-    JxPumpMessages();
-  };
+  const auto chord = [](int key) { JxPressChord(VK_CONTROL, key); };
   SendMessage(edit, EM_SETEVENTMASK, 0, ENM_CHANGE);
   SetWindowText(edit, "Hello\r\nWorld");
   SetFocus(edit);
@@ -517,13 +512,7 @@ TEST_F(UiRichEdit, AnEmptiedFieldGoesOnInItsTextsFormat) {
     std::function<void()> empty;
     std::function<void()> refill;
   };
-  const auto chord = [](int key) {
-    JxInputKey(VK_CONTROL, true);
-    JxPumpMessages();
-    JxPressKey(key);
-    JxInputKey(VK_CONTROL, false);
-    JxPumpMessages();
-  };
+  const auto chord = [](int key) { JxPressChord(VK_CONTROL, key); };
   const auto type = [] { JxTypeText("NEW"); };
   const auto paste = [&] {
     JxSetClipboardText("NEW");
@@ -567,17 +556,121 @@ TEST_F(UiRichEdit, AnEmptiedFieldGoesOnInItsTextsFormat) {
   JxEmptyClipboard();
 }
 
+// The tallest column of dark pixels in a picture: the caret inverted on the
+// white ground of an empty field.
+int TallestDarkColumn(const QImage& p) {
+  int tallest = 0;
+  for (int x = 0; x < p.width(); ++x)
+    for (int y = 0, run = 0; y < p.height(); ++y) {
+      run = qGray(p.pixel(x, y)) < 80 ? run + 1 : 0;
+      tallest = std::max(tallest, run);
+    }
+  return tallest;
+}
+
+// A field emptied however it is keeps its text's format until something goes
+// in: the selection's format answers the large red bold face of the text
+// taken out, and the caret stands as tall as that text's line, not the
+// control's small default.
+TEST_F(UiRichEdit, AnEmptiedFieldAnswersAndDrawsItsTextsFormatBeforeAnythingIsTyped) {
+  const auto chord = [](int key) { JxPressChord(VK_CONTROL, key); };
+  struct Case {
+    const char* name;
+    std::function<void()> empty;
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+A, Ctrl+X", [&] { chord('A'), chord('X'); }},
+      {"WM_CUT", [&] { SendMessage(edit, EM_SETSEL, 0, -1), SendMessage(edit, WM_CUT, 0, 0); }},
+      {"WM_CLEAR", [&] { SendMessage(edit, EM_SETSEL, 0, -1), SendMessage(edit, WM_CLEAR, 0, 0); }},
+      {"Backspace", [] { for (int i = 0; i < 3; ++i) JxPressKey(VK_BACK); }},
+      {"Delete", [&] { SendMessage(edit, EM_SETSEL, 0, 0); for (int i = 0; i < 3; ++i) JxPressKey(VK_DELETE); }},
+  };
+  for (const Case& c : cases) {
+    SetWindowText(edit, "OLD");
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    CHARFORMATA cf = Format(CFM_BOLD | CFM_COLOR | CFM_SIZE | CFM_FACE, CFE_BOLD, RGB(255, 0, 0));
+    cf.yHeight = 48 * 20;
+    std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "DejaVu Sans");
+    SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    CHARFORMATA text{};
+    text.cbSize = sizeof text;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&text));
+    SendMessage(edit, EM_SETSEL, 3, 3);
+    SetFocus(edit);
+    JxPumpMessages();
+    const int full = TallestDarkColumn(JxReadWindowPixels(edit, true));
+    c.empty();
+    ASSERT_EQ(Text(), "") << c.name;
+    CHARFORMATA got{};
+    got.cbSize = sizeof got;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+    EXPECT_STREQ(got.szFaceName, text.szFaceName) << c.name;
+    EXPECT_EQ(got.yHeight, 48 * 20) << c.name;
+    EXPECT_TRUE(got.dwEffects & CFE_BOLD) << c.name;
+    EXPECT_FALSE(got.dwEffects & CFE_AUTOCOLOR) << c.name;
+    EXPECT_EQ(got.crTextColor, RGB(255, 0, 0)) << c.name;
+    // The caret of the empty line: at least the height of the large letters.
+    EXPECT_GE(TallestDarkColumn(JxReadWindowPixels(edit, true)), 48) << c.name << " (the text stood " << full
+                                                                       << " pixels tall)";
+  }
+}
+
+// A format set while nothing is selected is the format of what is typed at
+// the caret next: in an emptied field it changes the text's kept format
+// (the rest stays), in a text the new letter takes it and its neighbours
+// keep theirs.
+TEST_F(UiRichEdit, AFormatSetWithoutASelectionFormatsWhatIsTypedAtTheCaret) {
+  const auto formatAt = [&](int from, int to) {
+    SendMessage(edit, EM_SETSEL, from, to);
+    CHARFORMATA got{};
+    got.cbSize = sizeof got;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+    return got;
+  };
+  SetFocus(edit);
+  // An emptied field of large red bold text turned blue and italic.
+  SetWindowText(edit, "OLD");
+  SendMessage(edit, EM_SETSEL, 0, -1);
+  CHARFORMATA cf = Format(CFM_BOLD | CFM_COLOR | CFM_SIZE, CFE_BOLD, RGB(255, 0, 0));
+  cf.yHeight = 36 * 20;
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  SendMessage(edit, WM_CUT, 0, 0);
+  ASSERT_EQ(Text(), "");
+  CHARFORMATA blue = Format(CFM_ITALIC | CFM_COLOR, CFE_ITALIC, RGB(0, 0, 255));
+  EXPECT_TRUE(SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&blue)));
+  CHARFORMATA got = formatAt(0, 0);
+  EXPECT_EQ(got.crTextColor, RGB(0, 0, 255));
+  EXPECT_TRUE(got.dwEffects & CFE_ITALIC);
+  EXPECT_TRUE(got.dwEffects & CFE_BOLD) << "what the format leaves out stays";
+  EXPECT_EQ(got.yHeight, 36 * 20);
+  JxTypeText("NEW");
+  EXPECT_EQ(Text(), "NEW");
+  got = formatAt(0, -1);
+  EXPECT_EQ(got.crTextColor, RGB(0, 0, 255));
+  EXPECT_TRUE(got.dwEffects & CFE_ITALIC);
+  EXPECT_TRUE(got.dwEffects & CFE_BOLD);
+  EXPECT_EQ(got.yHeight, 36 * 20);
+  SendMessage(edit, EM_SETSEL, 3, 3);  // no selection drawn over the text
+  EXPECT_GT(Count(JxReadWindowPixels(edit, true), RECT{0, 0, 120, 60}, RGB(0, 0, 255)), 5);
+
+  // Bold at a caret inside a plain text: the letter typed there is bold.
+  SetWindowText(edit, "abcd");
+  SendMessage(edit, EM_SETSEL, 2, 2);
+  CHARFORMATA bold = Format(CFM_BOLD, CFE_BOLD);
+  SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold));
+  EXPECT_TRUE(formatAt(2, 2).dwEffects & CFE_BOLD);
+  JxTypeText("X");
+  EXPECT_EQ(Text(), "abXcd");
+  EXPECT_TRUE(formatAt(2, 3).dwEffects & CFE_BOLD) << "the typed letter";
+  EXPECT_FALSE(formatAt(1, 2).dwEffects & CFE_BOLD) << "the letter before it";
+  EXPECT_FALSE(formatAt(3, 4).dwEffects & CFE_BOLD) << "the letter after it";
+}
+
 // Home and End go to the paragraph's ends, with Ctrl to the text's, Shift
 // selecting on the way; Ctrl+A selects all, so typing replaces the text.
 TEST_F(UiRichEdit, HomeEndAndCtrlAMoveAndSelectByKeys) {
   SetWindowText(edit, "Hello\r\nWorld");
-  const auto chord = [](int modifier, int key) {
-    JxInputKey(modifier, true);
-    JxPumpMessages();
-    JxPressKey(key);
-    JxInputKey(modifier, false);
-    JxPumpMessages();
-  };
+  const auto chord = [](int modifier, int key) { JxPressChord(modifier, key); };
   JxClickClient(edit, POINT{250, 5});  // after the end of the first line
   JxPressKey(VK_HOME);
   JxTypeText(">");

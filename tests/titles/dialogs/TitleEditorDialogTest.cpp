@@ -94,6 +94,15 @@ class TitleEditorDialogTest : public TitleDialogTest {
     JxTypeText(digits);
     JxPumpMessages();
   }
+  // The font dialog's answer: 36-point red serif.
+  static JxFontDialogAnswer SerifAnswer() {
+    JxFontDialogAnswer answer;
+    std::snprintf(answer.font.lfFaceName, sizeof answer.font.lfFaceName, "DejaVu Serif");
+    answer.font.lfWeight = FW_NORMAL;
+    answer.pointSize = 360;
+    answer.colour = RGB(255, 0, 0);
+    return answer;
+  }
   static constexpr int32_t kRate = 48000;
   static inline HWND s_monitor = nullptr;
   static inline bool s_surfaceReady = false;
@@ -204,12 +213,7 @@ TEST_F(TitleEditorDialogTest, TheEditorOpensBesideAShownMonitorAndPreviewsOnlyWi
 TEST_F(TitleEditorDialogTest, TheFontAndColourButtonsFollowTheCaretIntoAWordOfItsOwnFormat) {
   SetText(title_, "Hello World", 480, RGB(0, 0, 255));
   s_monitor = monitor_.m_hWnd;
-  JxFontDialogAnswer answer;
-  std::snprintf(answer.font.lfFaceName, sizeof answer.font.lfFaceName, "DejaVu Serif");
-  answer.font.lfWeight = FW_NORMAL;
-  answer.pointSize = 360;
-  answer.colour = RGB(255, 0, 0);
-  JxScriptFontDialogAnswers({answer});
+  JxScriptFontDialogAnswers({SerifAnswer()});
   struct Seen {
     std::string caption;
     COLORREF colour;
@@ -260,6 +264,54 @@ TEST_F(TitleEditorDialogTest, TheFontAndColourButtonsFollowTheCaretIntoAWordOfIt
   }
   EXPECT_TRUE(playing) << "\"Preview\" plays";
   EXPECT_TRUE(stopped) << "the click into the text stops it";
+}
+
+// Ctrl+A and Ctrl+X empty the text but keep its face, size and colour on
+// "Font..." and the colour button, and what is typed next comes in them; a
+// font chosen for the emptied text is the one the next word takes.
+TEST_F(TitleEditorDialogTest, AnEmptiedTextKeepsItsFontOnTheButtonsAndForWhatIsTypedNext) {
+  SetText(title_, "Hello World", 480, RGB(0, 0, 255));
+  JxScriptFontDialogAnswers({SerifAnswer()});
+  struct Seen {
+    std::string text;
+    std::string caption;
+    COLORREF colour;
+  };
+  std::vector<Seen> seen;
+  Edit([&](CVideoTitle& editor) {
+    HWND edit = editor.m_RichEdit.GetSafeHwnd();
+    const auto chord = [](int key) { JxPressChord(VK_CONTROL, key); };
+    const auto look = [&] {
+      JxPumpMessages();
+      char text[64] = {};
+      ::GetWindowText(edit, text, sizeof text);
+      auto* font = dynamic_cast<CJX_UniButton*>(CWnd::FromHandle(::GetDlgItem(editor.GetSafeHwnd(), CVideoTitle::kFontId)));
+      seen.push_back({text, font ? font->GetText() : "", editor.m_ColorButton.GetColor(JXB_COLOR_MARKER)});
+    };
+    ::SetFocus(edit);
+    chord('A');
+    chord('X');
+    look();
+    JxTypeText("Sea");
+    look();
+    chord('A');
+    chord('X');
+    Click(&editor, CVideoTitle::kFontId);
+    look();
+    JxTypeText("Sky");
+    look();
+    Click(&editor, IDCANCEL);
+  });
+  const std::vector<Seen> expected{{"", "DejaVu Sans, 24", RGB(0, 0, 255)},
+                                   {"Sea", "DejaVu Sans, 24", RGB(0, 0, 255)},
+                                   {"", "DejaVu Serif, 36", RGB(255, 0, 0)},
+                                   {"Sky", "DejaVu Serif, 36", RGB(255, 0, 0)}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].text, expected[i].text) << i;
+    EXPECT_EQ(seen[i].caption, expected[i].caption) << i;
+    EXPECT_EQ(seen[i].colour, expected[i].colour) << i;
+  }
 }
 
 // A title with a bold word, an italic word and a plain one: clicking into
