@@ -614,7 +614,9 @@ int32_t DrawOneCompleteView(HDC viewDc, ProjektInfo* projekt, SampleInfo* track,
   if (viewIndex == 0)
     RememberDrawnTrack(projekt, track, level, signature, prepared && ViewServiceSlot().Get().deleteBitmap ? slot : nullptr,
                        std::move(inSight));
-  if (drawOverlays) DrawMarkerArea(dc, projekt, view, level, 0);
+  // The markers go where the tracks now place them: the row above the ruler
+  // loses what an older scale or span drew there.
+  if (drawOverlays) DrawMarkerAreaOnView(dc, projekt, view, level, 0);
   MarkViewDrawn(view, level);
   if (level != kDrawFast) track->si_DrawFlags &= ~TRACKDRAW_REDRAW;
   if (prepared && partial && (flags & DRAWVIEW_COPY_CHANGED_ONLY)) {
@@ -714,7 +716,7 @@ bool RedrawTrackView(HDC dc, ProjektInfo* projekt, SampleInfo* track, SampleInfo
   if (!blitted)
     DrawOneCompleteView(dc, projekt, track, view, firstTrack, 0, level);
   else if (firstTrack)
-    DrawMarkerArea(dc, projekt, view, level, 0);
+    DrawMarkerAreaOnView(dc, projekt, view, level, 0);
   if (blitted) {
     // The picture holds the strip's ground only: the header goes over it.
     RedrawTrackHeader(dc, projekt, track, view, true);

@@ -10,6 +10,7 @@
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/Ruler.h"
 #include "arranger/draw/StoryboardCells.h"
+#include "arranger/draw/TrackDecorations.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "core/settings/ProgramSettings.h"
 #include "gui/legacy/SkinImages.h"
@@ -154,8 +155,8 @@ int32_t MarkerRowTop(const ProjektInfo* projekt, const RECT& band) {
   return band.top - kFlagHeight - 2 >= 0 ? band.top - kFlagHeight - 2 : band.top;
 }
 
-void EraseMarkerRow(HDC dc, HWND window, ProjektInfo* projekt, const SampleInfoView* view, uint32_t flags) {
-  if (!dc || !window || !projekt || !view || view->siv_Width <= 0) return;
+void EraseMarkerRow(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, uint32_t flags) {
+  if (!dc || !projekt || !view || view->siv_Width <= 0) return;
   if (projekt->pi_Type != PROJEKT_MOVIE && projekt->pi_Type != PROJEKT_MEDIA) return;
   SampleInfoView content{};
   GetViewAtLevel(&content, view, nullptr, nullptr, projekt, SIV_LEVEL_CONTENT, SIV_ORIGIN_WINDOW, 0);
@@ -165,10 +166,9 @@ void EraseMarkerRow(HDC dc, HWND window, ProjektInfo* projekt, const SampleInfoV
   const int32_t top = MarkerRowTop(projekt, band);
   const RECT row{band.left, top, band.right, top == band.top && IsStoryboardMode(projekt) ? band.bottom : band.top};
   if (row.top >= row.bottom || row.left >= row.right) return;
-  const int saved = ::SaveDC(dc);
-  ::IntersectClipRect(dc, row.left, row.top, row.right, row.bottom);
-  ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  ::RestoreDC(dc, saved);
+  // The ground alone: the window's own erasing would lay out its views anew
+  // in the middle of their drawing.
+  FillRectWithToolDialogBackground(projekt, dc, row);
 }
 
 }  // namespace
@@ -324,6 +324,12 @@ void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, in
   ::SelectObject(dc, oldFont);
 }
 
+void DrawMarkerAreaOnView(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, int32_t pass, uint32_t flags) {
+  if (!dc || !projekt || !view) return;
+  EraseMarkerRow(dc, projekt, view, flags);
+  DrawMarkerArea(dc, projekt, view, pass, flags);
+}
+
 bool DrawMarkerInAllViews(ProjektInfo* projekt, HDC dc, int32_t viewIndex, int32_t pass, uint32_t flags) {
   if (!projekt) return false;
   const int32_t views = std::clamp(projekt->pi_ViewCount, 0, kViewsPerProjekt);
@@ -335,10 +341,13 @@ bool DrawMarkerInAllViews(ProjektInfo* projekt, HDC dc, int32_t viewIndex, int32
     HDC target = dc ? dc : own;
     if (!target) continue;
     // Outside a painting the marker row above the ruler band still shows the
-    // markers where they stood: the window's ground goes over it first, or a
-    // moving marker (the start marker while winding) leaves a trail.
-    if (own) EraseMarkerRow(own, GetViewDrawWindow(projekt, v), projekt, &first->si_View[v], flags);
-    DrawMarkerArea(target, projekt, &first->si_View[v], pass, flags);
+    // markers where they stood: on the view's own DC the window's ground goes
+    // over it first, or a moving marker (the start marker while winding)
+    // leaves a trail.
+    if (own)
+      DrawMarkerAreaOnView(own, projekt, &first->si_View[v], pass, flags);
+    else
+      DrawMarkerArea(target, projekt, &first->si_View[v], pass, flags);
     if (own) ReleaseViewDC(projekt, own);
   }
   return true;

@@ -54,5 +54,9 @@ void GetMarkerPictureSize(const MarkerListEntry* marker, SIZE* size, int32_t* pe
 bool IsMarkerTypeDrawn(const ProjektInfo* projekt, int32_t type, int32_t pass);
 // The marker area of the view of `view` (a track's record): ruler band and markers.
 void DrawMarkerArea(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, int32_t pass, uint32_t flags);
+// The same onto a DC of the movie's own window: the marker row above the
+// ruler band gets the window's ground first, so that no marker stays where
+// an older place or scale had put it.
+void DrawMarkerAreaOnView(HDC dc, ProjektInfo* projekt, const SampleInfoView* view, int32_t pass, uint32_t flags);
 // Each view with its first visible track's record; viewIndex -1 all views.
 bool DrawMarkerInAllViews(ProjektInfo* projekt, HDC dc, int32_t viewIndex, int32_t pass, uint32_t flags);

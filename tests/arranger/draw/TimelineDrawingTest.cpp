@@ -716,6 +716,43 @@ TEST_F(DrawTest, AChosenRangeShowsItsStartAndEndFlagsAtItsEnds) {
   EXPECT_EQ(0, elsewhere) << "nothing at the movie's start and end, where the flags stood";
 }
 
+// A zoom draws the views again at the new scale: the marker row shows each
+// marker at its new place only, the place it had in the old scale gets the
+// window's ground back ("Zoom to show entire movie" and the zoom steps).
+TEST_F(DrawTest, AZoomLeavesNoMarkerWhereItStoodInTheOldScale) {
+  ProjektInfo* movie = ShownMovie(2);
+  view_->ground = RGB(40, 44, 54);
+  ::InvalidateRect(view_->GetSafeHwnd(), nullptr, TRUE);
+  ::UpdateWindow(view_->GetSafeHwnd());
+  AddObject(Track(movie, 1), 0, 200000, NewSource(SF_TITLE, 441000));
+  CursorPosition at{110250, nullptr};
+  ASSERT_NE(NewCursorEntry(movie, MARKER_CHAPTER, &at, nullptr), nullptr);
+  RedrawProjektViews(movie, 0);
+  const int staffY = TopOf(0) - 25;
+  const COLORREF ground = RGB(40, 44, 54);
+  const COLORREF flag = GetMarkerSkin(MARKER_CHAPTER).colour;
+  ASSERT_EQ(flag, At(Pixels(), XOf(movie, 110250), staffY)) << "the chapter's flag";
+  ASSERT_EQ(ground, At(Pixels(), XOf(movie, 330750), staffY)) << "the row lies on the window's ground";
+  struct Zoom {
+    const char* name;
+    std::function<void(ProjektInfo*)> zoom;
+  };
+  const Zoom zooms[] = {
+      {"the whole movie", [](ProjektInfo* m) { ZoomToMovieContent(m, true); }},
+      {"zoom out", [](ProjektInfo* m) { ZoomOutActiveView(m, true); }},
+      {"zoom in", [](ProjektInfo* m) { ZoomInActiveView(m, true); }},
+  };
+  for (const Zoom& step : zooms) {
+    const int32_t was = XOf(movie, 110250);
+    step.zoom(movie);
+    const int32_t now = XOf(movie, 110250);
+    ASSERT_GT(std::abs(now - was), 10) << step.name << " moves the marker";
+    const QImage image = Pixels();
+    EXPECT_EQ(flag, At(image, now, staffY)) << step.name << ": the marker at its new place";
+    EXPECT_EQ(ground, At(image, was, staffY)) << step.name << ": nothing left where it stood";
+  }
+}
+
 // The soundtrack generator's emotion ranges in the marker row: a bar in each
 // range's colour up to the next emotion marker, the closing marker showing
 // nothing, and a chapter under the ranges being edited giving way to them.
