@@ -364,38 +364,18 @@ void CBex4View::OnLButtonDown(UINT nFlags, CPoint point) {
   if (GetTrackIndexAtPoint(projekt, point.x, point.y) < 0) m_NoTrackAtPress = 1;
 }
 
-namespace {
-// What tells that a gesture edited the movie: its change count and its undo
-// steps (a new step goes to the head and resets the undo position).
-struct EditMark {
-  int32_t changes = 0;
-  int32_t steps = 0;
-  int32_t position = 0;
-  const void* newest = nullptr;
-  bool operator==(const EditMark&) const = default;
-};
-
-EditMark MarkEdits(const ProjektInfo* projekt) {
-  return EditMark{projekt->pi_ChangeCount, projekt->pi_UndoProjekts, projekt->pi_UndoPosition,
-                  projekt->pi_UndoProjektList.mlh_Head};
-}
-}  // namespace
-
 void CBex4View::OnLButtonUp(UINT nFlags, CPoint point) {
   Default();
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  // Every release brings the information bar up to date: an edit made
+  // before it without measuring the disc (a transition from a menu that
+  // shortened the movie) shows from the next click on.
+  if (auto measure = GetInsertServices().updateDiscFillLevel) measure();
   ProjektInfo* target = RouteToProjekt(&point);
   g_leftButtonDown = false;
   if (!target) return;
   const uint32_t held = static_cast<uint32_t>(::GetMessageTime()) - m_PressTime;
-  const EditMark before = MarkEdits(target);
   view_hooks::RulerMouseUp(target, point.x, point.y, nFlags, static_cast<int32_t>(held));
-  // A drag that moved, trimmed or cut objects ends here with its undo step:
-  // the information bar measures the disc again. A plain click measures
-  // nothing (measuring walks the disc).
-  if (!(MarkEdits(target) == before)) {
-    if (auto measure = GetInsertServices().updateDiscFillLevel) measure();
-  }
 }
 
 void CBex4View::OnLButtonDblClk(UINT nFlags, CPoint point) {

@@ -296,13 +296,30 @@ TEST_F(TimelineBarWalk, TheInformationBarFollowsTheSplitTheDeleteAndTheDragOfACl
   EXPECT_EQ("0h:0m:2s", InfoBarText(ID_DISCTIME_STATIC)) << "after the drag";
 }
 
-// The disc is measured again when a release over the view ends an edit, not
-// on a plain click: a click on the clip and one on the ruler measure nothing,
-// the drag of the clip measures once.
+// A crossfade set between two clips shortens the movie by its length; the
+// next plain click in the view (a click on the ruler) brings the information
+// bar to the movie's new length.
+TEST_F(TimelineBarWalk, AClickInTheViewAfterACrossfadeShowsTheShorterMovie) {
+  WriteProgramIniInt("Video Settings", "PreviewTransitions", 0);
+  TimelineWithAClip();
+  ASSERT_NE(nullptr, JxInputDropFiles(Screen(X(0, 2 * kRate) + 4, RowY(0)), {Clip()}));
+  Pump();
+  ASSERT_EQ(2u, Objects(0).size());
+  ASSERT_EQ("0h:0m:4s", InfoBarText(ID_DISCTIME_STATIC)) << "two clips of two seconds";
+  PlayListEntry* first = Objects(0)[0];
+  ASSERT_TRUE(SetTransitionBetweenObjects(Movie(), first, 1, false));  // CrossFade
+  Pump();
+  ASSERT_EQ(kRate, first->ple_EndZeit - Objects(0)[1]->ple_StartZeit) << "a crossfade of one second";
+  ClickRuler(kRate / 2);
+  EXPECT_EQ("0h:0m:3s", InfoBarText(ID_DISCTIME_STATIC)) << "after the click on the ruler";
+}
+
+// Every release of the left button over the view measures the disc again:
+// a click on the clip, one on the ruler and the drag of the clip each once.
 int g_discMeasures = 0;
 void CountDiscMeasure() { ++g_discMeasures; }
 
-TEST_F(TimelineWalk, OnlyAReleaseThatEndsAnEditMeasuresTheDisc) {
+TEST_F(TimelineWalk, EveryReleaseOverTheViewMeasuresTheDisc) {
   TimelineWithAClip();
   ZoomOutActiveView(Movie(), true);
   Pump();
@@ -313,14 +330,16 @@ TEST_F(TimelineWalk, OnlyAReleaseThatEndsAnEditMeasuresTheDisc) {
   g_discMeasures = 0;
   ClickScreen(Screen(X(0, kRate / 4), RowY(0)));
   ASSERT_TRUE(Objects(0)[0]->ple_Flags & PLE_SELECTED) << "the click picks the clip";
+  const int afterClip = g_discMeasures;
   ClickRuler(kRate / 2);
-  const int afterClicks = g_discMeasures;
+  const int afterRuler = g_discMeasures;
   Drag(Screen(X(0, kRate / 4), RowY(0)), Screen(X(0, 5 * kRate / 4), RowY(0)));
   const int afterDrag = g_discMeasures;
   SetInsertServices(installed);
-  EXPECT_EQ(0, afterClicks) << "plain clicks measure nothing";
+  EXPECT_EQ(1, afterClip) << "the click on the clip";
+  EXPECT_EQ(2, afterRuler) << "the click on the ruler";
   ASSERT_NEAR(kRate, Objects(0)[0]->ple_StartZeit, 2 * kFrame) << "the clip is dragged a second on";
-  EXPECT_EQ(1, afterDrag) << "the drag measures once";
+  EXPECT_EQ(3, afterDrag) << "the drag";
 }
 
 // A MIDI file dropped into the movie shown in its window sets the movie's
