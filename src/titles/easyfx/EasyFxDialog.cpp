@@ -1205,6 +1205,9 @@ bool CEasyFxDialog::ApplyOneClick(const std::string& file, PlayListEntry* object
       if (!old.count(o)) brought.push_back(o);
     FitTemplateObjectsToObject(m_pMovie, object, file, brought);
     StretchTemplatePicturesToMovie(m_pMovie, brought);
+    // The timeline shows them where they lie now.
+    for (PlayListEntry* o : brought) o->ple_Flags |= PLE_CHANGED;
+    if (!brought.empty()) views::RedrawVisibleTracks(m_pMovie);
   }
   const bool collides = applied && !FindCollidingObjects(m_pMovie, before).empty();
   if (collides && step) {

@@ -16,6 +16,7 @@
 #include "model/objects/StaticEffects.h"
 #include "model/records/ObjectPosition.h"
 #include "model/records/RecordAttachments.h"
+#include "model/records/ViewServices.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Ranges.h"
@@ -391,9 +392,7 @@ bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry*
     o->ple_IsAttachmentOwner = 0;
   }
   const bool ifx = HasExtension(file, ".IFX");
-  if (cfx || ifx) {
-    ObjectTemplates* t = Make(object);
-    if (!t) return true;
+  if (ObjectTemplates* t = cfx || ifx ? Make(object) : nullptr) {
     // A second template of the same kind keeps the effects from before the first.
     TemplateRecord& record = cfx ? t->cfx : t->ifx;
     bool& has = cfx ? t->hasCfx : t->hasIfx;
@@ -402,6 +401,8 @@ bool ApplyTemplateFile(ProjektInfo* movie, PlayListEntry* edited, PlayListEntry*
     has = true;
     if (cfx) t->cfxIsDecoration = false;
   }
+  // The timeline shows the object with its effects (its effect button).
+  views::RedrawVisibleTracks(movie);
   return true;
 }
 

@@ -9,6 +9,17 @@
 #include <set>
 
 #include "EasyFxFixture.h"
+#include "app/document/commands/FeatureForwards.h"
+#include "app/services/VideoEffectServices.h"
+#include "arranger/draw/ObjectDrawing.h"
+#include "core/events/ProjectChanged.h"
+#include "formats/video/VideoFrameConverter.h"
+#include "model/insert/InsertServices.h"
+#include "model/objects/ArrangementServices.h"
+#include "model/records/PictureSettingsServices.h"
+#include "support/ScopedServiceSet.h"
+#include "video/engine/EngineServices.h"
+#include "video/media/MediaFrameServices.h"
 #include "core/system/Requesters.h"
 #include "model/objects/EffectTable.h"
 #include "model/records/Undo.h"
@@ -165,6 +176,71 @@ TEST_F(EasyFxOneClickTest, AVideoEffectPresetOnAButtonIsTheObjectsIfxTemplateUnt
   EXPECT_EQ(GetObjectIfxTemplateName(video_), "");
   EXPECT_EQ(GetEffectSliderValue(video_, RFX_CONTRAST), 50);
   EXPECT_FALSE(Checked(editor, 4478));
+}
+
+// The timeline hears of a one-click template: its tracks are drawn again with
+// the object marked changed, and drawn, the object carries the effect button
+// at its start in place of its transition icons.
+TEST_F(EasyFxOneClickTest, AOneClickTemplateRedrawsTheTracksWithTheObjectsEffectButton) {
+  // The program's video effects tell the timeline which objects have effects.
+  jxtest::ScopedServiceSet<VideoEffectHostServices> host(VideoEffectHostServiceSlot());
+  jxtest::ScopedServiceSet<VideoEngineServices> engine(VideoEngineServiceSlot());
+  jxtest::ScopedServiceSet<MediaFrameServices> frames(MediaFrameServiceSlot());
+  jxtest::ScopedServiceSet<FrameConverterServices> converter(FrameConverterServiceSlot());
+  jxtest::ScopedServiceSet<InsertServices> insert(InsertServiceSlot());
+  jxtest::ScopedServiceSet<PictureSettingsServices> pictures(PictureSettingsServiceSlot());
+  jxtest::ScopedServiceSet<ArrangementServices> arrangement(ArrangementServiceSlot());
+  jxtest::ScopedServiceSet<FeatureCommandServices> features(FeatureCommandServiceSlot());
+  InstallVideoEffectServices();
+  video_->ple_Flags |= PLE_SELECTED;  // the clip chosen in the timeline
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  SampleInfoView area{};
+  area.siv_Width = 200;
+  area.siv_Height = 80;
+  area.siv_EndSample = video_->ple_EndZeit;
+  const auto layout = [&] {
+    ObjectHandleLayout l{};
+    GetObjectHandleLayout(&l, video_, nullptr, &area, Track(movie_, 0), movie_);
+    return l;
+  };
+  ASSERT_TRUE(IsRectPresent(layout().leftIcon)) << "the chosen clip shows its transition icon";
+  ASSERT_FALSE(IsRectPresent(layout().effectIcon));
+  video_->ple_Flags &= ~PLE_CHANGED;
+  int redraws = 0;
+  bool changedWhenRedrawn = false, buttonWhenRedrawn = false;
+  events::Subscription listening = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+    if (change.project != movie_ || change.what != ProjectChange::VisibleTracks) return;
+    ++redraws;
+    changedWhenRedrawn = video_->ple_Flags & PLE_CHANGED;
+    const ObjectHandleLayout l = layout();
+    buttonWhenRedrawn = IsRectPresent(l.effectIcon) && !IsRectPresent(l.leftIcon);
+  });
+  Click(editor, 4481);  // "Black and white"
+  ASSERT_EQ(GetEffectSliderValue(video_, RFX_SATURATION), 0);
+  EXPECT_GE(redraws, 1) << "the tracks are drawn again";
+  EXPECT_TRUE(changedWhenRedrawn);
+  EXPECT_TRUE(buttonWhenRedrawn);
+}
+
+// The picture "Lighten edges" lays on the track above lies over the object's
+// length (not the template's) when the tracks are drawn last.
+TEST_F(EasyFxOneClickTest, TheTracksAreDrawnWithTheBroughtPictureFittedToTheObject) {
+  CEasyFxDialog* editor = Open(3);
+  ASSERT_NE(editor, nullptr);
+  // The objects marked changed are drawn, and the views take the mark off.
+  std::vector<std::pair<int32_t, int32_t>> drawn;
+  events::Subscription listening = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+    if (change.project != movie_ || change.what != ProjectChange::VisibleTracks) return;
+    for (PlayListEntry* o : ObjectsOf(Track(movie_, 1))) {
+      if (!(o->ple_Flags & PLE_CHANGED)) continue;
+      drawn = {{o->ple_StartZeit, o->ple_EndZeit}};
+      o->ple_Flags &= ~PLE_CHANGED;
+    }
+  });
+  Click(editor, 4480);  // "Lighten edges"
+  KeepMedia();
+  EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{video_->ple_StartZeit, video_->ple_EndZeit}}));
 }
 
 TEST_F(EasyFxOneClickTest, ATemplateWhoseObjectsFindNoRoomIsTakenBackWithAMessage) {
