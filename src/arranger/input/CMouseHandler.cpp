@@ -19,6 +19,7 @@
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
 #include "core/memory/ProgramBase.h"
+#include "disc/discmaker/DiscObjects.h"
 #include "model/insert/FileKinds.h"
 #include "model/media/ImportFileInfo.h"
 #include "arranger/input/ArrangerGestures.h"
@@ -341,6 +342,8 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
     Reset();
     return true;
   }
+  // The end marker keeps to the movie's end when it stood there.
+  const bool endAtEnd = GetEndMarkerPos(movie) == GetEndOfLastObject(movie, true);
   SampleInfo* under = nullptr;
   if (FindTrackAtPoint(movie, 0, m_DragX, m_DragY, &under, nullptr) < 0 || !IsStoryboardTrackZero(movie, under))
     return false;
@@ -362,6 +365,12 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
     FreeMoveGroupList(&list, false);
   }
   dragged->ple_Flags |= PLE_CHANGED;
+  if (IsStoryboardMode(movie->pi_DrawMode))
+    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr),
+                    static_cast<int32_t>(jx::disc::GetObjectVisibleStart(movie, dragged)), 0, 0, nullptr);
+  if (endAtEnd)
+    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_END, nullptr), GetEndOfLastObject(movie, true), -1, MCE_GLUE,
+                    nullptr);
   RedrawVisibleTracks(movie);
   IncProjektChangeCount(movie);
   CreateUndoProjekt(movie);

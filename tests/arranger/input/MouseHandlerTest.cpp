@@ -15,6 +15,7 @@
 #include "arranger/input/GestureServices.h"
 #include "arranger/draw/DrawServices.h"
 #include "arranger/view/DrawModeTable.h"
+#include "model/records/Markers.h"
 #include "model/records/ShellServices.h"
 #include "platform/ui/UiTest.h"
 #include "records/Ranges.h"
@@ -149,6 +150,44 @@ TEST_F(MouseHandlerTest, ACellDraggedOntoAnotherLandsBeforeIt) {
   JxPumpMessages();
   EXPECT_EQ((std::vector<PlayListEntry*>{b, a, c}), Cells());
   EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+}
+
+// A cell dragged past the last one lands at the end; the start marker goes
+// to where the moved cell now begins (two cells of a second in), and the end
+// marker stands at the movie's end when it stood at the end before (taking
+// the cell out had moved it back a cell); elsewhere it stays.
+TEST_F(MouseHandlerTest, ACellDraggedToTheEndTakesTheStartMarkerAlong) {
+  struct Case {
+    const char* what;
+    int32_t endBefore, endAfter;
+  };
+  for (const Case& k : {Case{"end marker at the end", 144000, 144000}, Case{"end marker inside", 120000, 120000}}) {
+    SCOPED_TRACE(k.what);
+    movie_ = Movie(2);
+    active_ = movie_;
+    const std::vector<PlayListEntry*> cells = ThreeCellsShown();
+    ASSERT_NE(nullptr, view_);
+    PlayListEntry *a = cells[0], *b = cells[1], *c = cells[2];
+    movie_->pi_Size = 480000;
+    for (int32_t type : {MARKER_START, MARKER_END}) {
+      CursorPosition at{type == MARKER_START ? 0 : k.endBefore, nullptr};
+      MarkerListEntry* marker = FindCursorEntry(movie_, type, nullptr);
+      if (!marker) marker = NewCursorEntry(movie_, type, &at, nullptr);
+      ASSERT_NE(nullptr, marker);
+      marker->mle_StartSample = at.cp_Position;
+    }
+    const POINT from = CellCentre(a);
+    const POINT last = CellCentre(c);
+    const POINT to{last.x + (last.x - CellCentre(b).x), last.y};
+    PressAndMoveTowards(from, to, 5, 5);
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    JxPumpMessages();
+    ASSERT_EQ((std::vector<PlayListEntry*>{b, c, a}), Cells());
+    EXPECT_EQ(96000, GetStartMarkerPos(movie_));
+    EXPECT_EQ(k.endAfter, GetEndMarkerPos(movie_));
+    Close(view_);
+    view_ = nullptr;
+  }
 }
 
 // A press that no object takes goes to the storyboard's handler in a
