@@ -823,7 +823,9 @@ class Scenario:
         """In the storyboard, where the dropped clips and the photo stand as cells: the second clip's cell
         dragged onto the first one goes before it (a click on it then shows it on the monitor at the movie's
         start, and the first clip after it); the first clip's menu (a right click on its cell) cuts it from the
-        movie; Ctrl+Z twice brings it back and then the old order, and the position goes back to the start."""
+        movie; Ctrl+Z twice brings it back and then the old order; the first clip's cell dragged to the end
+        takes the position to its start (the monitor shows its first frame) and Ctrl+Z takes that back; the
+        position goes back to the start."""
         seen = []
         faults = []
         if not self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow"):
@@ -896,6 +898,36 @@ class Scenario:
         seen.append("undo: cells {} [{}]".format(back, self.shot("02s-storyboard-8-undo-move")))
         if back != old:
             faults.append("Ctrl+Z after the move leaves the cells as {}, not {}".format(back, old))
+        # The first clip's cell dragged past the last one goes to the end, and the position goes with it to
+        # the cell's start: the monitor turns from the second clip (clicked before) to the first clip's first
+        # frame. Ctrl+Z takes the move back.
+        if back == old:
+            x0, y0, x1, y1 = cells["sd"]
+            self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
+            code = self.monitor_clip("storyboard-monitor-sd-again", 2)
+            seen.append("click on the sd cell: the monitor shows {}".format(code))
+            hd, photo = cells["hd"], cells["photo"]
+            cy = (hd[1] + hd[3]) // 2
+            past = min(photo[2] + (photo[2] - photo[0]), rect[2] - 10)
+            self.d.drag((hd[0] + hd[2]) // 2, cy, past, cy)
+            at_end = ["sd", "photo", "hd"]
+            cells, order = self.cells_in_order("storyboard-to-end", at_end)
+            seen.append("first cell dragged to {}: cells {} [{}]".format(past, order,
+                                                                       self.shot("02s-storyboard-10-to-end")))
+            if order != at_end:
+                faults.append("after the drag to the end the cells stand as {}, not {}".format(order, at_end))
+            else:
+                code = self.monitor_clip("storyboard-monitor-end", 1)
+                seen.append("the monitor shows {} [{}]".format(code, self.shot("02s-storyboard-11-monitor-end")))
+                if not code or code[0] != 1 or code[1] > 2:
+                    faults.append("after the first clip's cell went to the end the monitor shows {}, not the first"
+                                  " clip's start".format(code))
+            self.p.focus()
+            self.d.key("ctrl+z")
+            cells, back = self.cells_in_order("storyboard-undo-end", old)
+            seen.append("undo: cells {} [{}]".format(back, self.shot("02s-storyboard-12-undo-end")))
+            if back != old:
+                faults.append("Ctrl+Z after the move to the end leaves the cells as {}, not {}".format(back, old))
         # The position back at the movie's start, where the drop left it: the monitor shows the first clip.
         self.click_monitor_button(TO_START)
         code = self.monitor_clip("storyboard-monitor-start", 1)
