@@ -335,7 +335,8 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
   if (!m_StoryboardDrag) {
     // A click: the start marker goes to the object.
     if (movie && dragged && IsStoryboardMode(movie->pi_DrawMode))
-      MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), dragged->ple_StartZeit, -1, 0, nullptr);
+      MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr),
+                      static_cast<int32_t>(jx::disc::GetObjectVisibleStart(movie, dragged)), -1, 0, nullptr);
     return false;
   }
   if (!movie || !dragged) {

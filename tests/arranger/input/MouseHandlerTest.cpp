@@ -118,6 +118,14 @@ class MouseHandlerTest : public ViewTest {
     if (view_) ShowSpan(movie_, 144000);
     return cells;
   }
+  // The movie's marker of the type (start or end) at the position.
+  void PlaceMarker(int32_t type, int32_t position) {
+    CursorPosition at{position, nullptr};
+    MarkerListEntry* marker = FindCursorEntry(movie_, type, nullptr);
+    if (!marker) marker = NewCursorEntry(movie_, type, &at, nullptr);
+    ASSERT_NE(nullptr, marker);
+    marker->mle_StartSample = position;
+  }
   // Presses the left button at from and moves the mouse `steps` of `parts`
   // equal steps sideways towards to; answers where it stands then.
   static POINT PressAndMoveTowards(POINT from, POINT to, int steps, int parts) {
@@ -169,13 +177,8 @@ TEST_F(MouseHandlerTest, ACellDraggedToTheEndTakesTheStartMarkerAlong) {
     ASSERT_NE(nullptr, view_);
     PlayListEntry *a = cells[0], *b = cells[1], *c = cells[2];
     movie_->pi_Size = 480000;
-    for (int32_t type : {MARKER_START, MARKER_END}) {
-      CursorPosition at{type == MARKER_START ? 0 : k.endBefore, nullptr};
-      MarkerListEntry* marker = FindCursorEntry(movie_, type, nullptr);
-      if (!marker) marker = NewCursorEntry(movie_, type, &at, nullptr);
-      ASSERT_NE(nullptr, marker);
-      marker->mle_StartSample = at.cp_Position;
-    }
+    PlaceMarker(MARKER_START, 0);
+    PlaceMarker(MARKER_END, k.endBefore);
     const POINT from = CellCentre(a);
     const POINT last = CellCentre(c);
     const POINT to{last.x + (last.x - CellCentre(b).x), last.y};
@@ -187,6 +190,33 @@ TEST_F(MouseHandlerTest, ACellDraggedToTheEndTakesTheStartMarkerAlong) {
     EXPECT_EQ(k.endAfter, GetEndMarkerPos(movie_));
     Close(view_);
     view_ = nullptr;
+  }
+}
+
+// A click on a cell (a press and a release without a move) puts the start
+// marker at the cell's visible start: past its start offset, where the
+// picture begins.
+TEST_F(MouseHandlerTest, AClickOnACellPutsTheStartMarkerAtItsVisibleStart) {
+  const std::vector<PlayListEntry*> cells = ThreeCellsShown();
+  ASSERT_NE(nullptr, view_);
+  cells[2]->ple_StartOffset = 12000;
+  PlaceMarker(MARKER_START, 0);
+  PlaceMarker(MARKER_END, 144000);
+  struct Case {
+    int cell;
+    int32_t start;
+  };
+  for (const Case& k : {Case{1, 48000}, Case{2, 108000}}) {
+    SCOPED_TRACE(k.cell);
+    const POINT at = CellCentre(cells[k.cell]);
+    JxMoveMouse(at);
+    JxInputMouseButton(at, VK_LBUTTON, true);
+    JxPumpMessages();
+    JxAdvanceClock(60);
+    JxInputMouseButton(at, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_EQ(k.start, GetStartMarkerPos(movie_));
+    JxAdvanceClock(1000);
   }
 }
 
