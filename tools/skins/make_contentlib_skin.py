@@ -18,6 +18,16 @@ BUTTONS = ["IDC_TITLE_X", "IDC_TITLE_MINIMIZE", "IDC_TITLE_MAXIMIZE", "IDC_TITLE
            "IDC_TWDBDLG_TAKE_AND_DOWNLOAD", "IDC_TWDBDLG_TAKE_AND_DOWNLOAD_ALL", "IDC_TWDBDLG_MY_ACCOUNT",
            "IDCANCEL"]
 CHECKS = ["IDC_QDL_DLG_VIEW_ALL", "IDC_OCL_DLG_TAKE_INTO_VIP"]
+# The buttons' template places at the button picture's height, 22 pixels, so
+# that none stands on a black band below its picture; the dialog moves them
+# when it is sized.
+POSITIONS = {"IDC_TWDBDLG_START_SEARCH": (321, 32, 381, 54), "IDC_TWDBDLG_START_SEARCHEX": (387, 32, 468, 54),
+             "IDC_TWDBDLG_OPEN_BROWSER": (474, 32, 498, 54), "IDC_IE_STOP": (12, 513, 72, 535),
+             "IDC_IE_PLAY": (78, 513, 138, 535), "IDC_OCL_DLG_DIRBTN": (756, 545, 786, 567),
+             "IDC_TWDBDLG_PREV": (540, 575, 630, 597), "IDC_TWDBDLG_NEXT": (636, 575, 726, 597),
+             "IDC_TWDBDLG_TAKE_AND_DOWNLOAD": (12, 618, 216, 640),
+             "IDC_TWDBDLG_TAKE_AND_DOWNLOAD_ALL": (540, 618, 744, 640),
+             "IDC_TWDBDLG_MY_ACCOUNT": (12, 644, 117, 666), "IDCANCEL": (750, 644, 840, 666)}
 STATICS = ["IDC_STATIC_SEARCH", "IDC_TWDBDLG_HEADLINE", "IDC_TWDBDLG_TXT_CONTENTPATH", "IDC_QDL_DLG_STATIC_SORT",
            "IDC_STATIC_INFO", "IDC_TWDBDLG_FILENAME", "IDC_TWDBDLG_PRICE", "IDC_TWDBDLG_FILESIZE",
            "IDC_TWDBDLG_RESOLUTION", "IDC_TWDBDLG_DESCRIPTION", "IDC_TWDBDLG_SHOPPINGCART", "IDC_STATUS_TEXT"]
@@ -29,12 +39,16 @@ def section(name, kind, template, extra=""):
 
 def skin():
     parts = ["; Skin of the content library dialog.  Written by tools/skins/make_contentlib_skin.py.\n\n"
+             "; The buttons keep their template places at the button picture's height, 22\n"
+             "; pixels; the dialog moves them when it is sized.\n\n"
              "[dialog]\nname = CTWDBDialog\ntext = Ferlow - the Online Content Library\n"
              "template = JXGUIRequesterDialog\ncontrolTemplateFile = jxgui4_0_controls.ini\n"
              "dialogIniFlags = JXBDD_FLAG_NONE\n\n"]
     parts.append(section("IDC_STATIC_TITLE_CAPTION", "CJX_Static", "JXGUIRequesterText"))
     for name in BUTTONS:
-        parts.append(section(name, "CJX_UniButton", "JXGUIButton"))
+        place = POSITIONS.get(name)
+        parts.append(section(name, "CJX_UniButton", "JXGUIButton",
+                             "position = %d, %d, %d, %d\n" % place if place else ""))
     for name in CHECKS:
         parts.append(section(name, "CJX_UniButton", "JXGUICheckBox"))
     for name in STATICS:
