@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace progress_dlg_impl {
 
@@ -101,6 +102,27 @@ LRESULT CProgressDlgBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 
 // ---------------------------------------------------------------- the dialog
 
+namespace {
+
+// The progress dialogs whose windows are open, oldest first (UI thread only).
+std::vector<CProgressDlg1*>& OpenDialogs() {
+  static std::vector<CProgressDlg1*> open;
+  return open;
+}
+
+void Forget(CProgressDlg1* dialog) {
+  auto& open = OpenDialogs();
+  open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+}
+
+}  // namespace
+
+HWND CProgressDlg1::ShownWindow() {
+  for (auto it = OpenDialogs().rbegin(); it != OpenDialogs().rend(); ++it)
+    if (HWND window = (*it)->GetSafeHwnd()) return window;
+  return nullptr;
+}
+
 IMPLEMENT_DYNAMIC(CProgressDlg1, CJXPirv_BeautyDialog)
 
 BEGIN_MESSAGE_MAP(CProgressDlg1, CJXPirv_BeautyDialog)
@@ -115,6 +137,7 @@ CProgressDlg1::CProgressDlg1(UINT titleId) : CJXPirv_BeautyDialog(kTemplateId, n
 }
 
 CProgressDlg1::~CProgressDlg1() {
+  Forget(this);
   if (GetSafeHwnd()) DestroyWindow();
 }
 
@@ -126,6 +149,8 @@ BOOL CProgressDlg1::Create(CWnd* parent, int) {
     if (m_hOwner) ::EnableWindow(m_hOwner, TRUE);
     return 0;
   }
+  Forget(this);
+  OpenDialogs().push_back(this);
   return 1;
 }
 
@@ -232,6 +257,7 @@ void CProgressDlg1::OnCancel() { m_bCancel = true; }
 void CProgressDlg1::OnClose() { Destroy(); }
 
 void CProgressDlg1::Destroy() {
+  Forget(this);
   if (m_bOwnerWasEnabled && m_hOwner) ::EnableWindow(m_hOwner, TRUE);
   if (GetSafeHwnd()) DestroyWindow();
 }

@@ -98,6 +98,9 @@ class CProgressDlg1 : public CJXPirv_BeautyDialog, public app_ui::IJXUserInterfa
   int SetMessageLine(const char* text);
   // Enables the owner again when it was enabled at creation; the window goes.
   void Destroy();
+  // The window of the newest progress dialog still open (null for none): the
+  // long work's pump hands it its input, so that its Cancel is heard.
+  static HWND ShownWindow();
   // Window title made from the percentage and "%" ("%d%c" style).
   void SetTitleFormat(const char* format) { m_strTitleFormat = format ? format : ""; }
 

@@ -1,6 +1,7 @@
 #include "app/progress/ProgressPump.h"
 
 #include "app/frame/MainFrameAccess.h"
+#include "app/progress/CProgressDlg1.h"
 #include "core/samples/Progress.h"
 #include "platform/ui/User.h"
 
@@ -18,7 +19,15 @@ void PumpProgressMessages(int32_t removeTimerMessages) {
     }
     break;
   }
-  // Input made during the work is dropped; messages sent meanwhile are still delivered.
+  // The shown progress window takes its own input: its Cancel is the user's
+  // say in the work.
+  if (HWND progress = CProgressDlg1::ShownWindow())
+    while (::PeekMessage(&m, progress, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+      if (::IsDialogMessage(progress, &m)) continue;
+      ::TranslateMessage(&m);
+      ::DispatchMessage(&m);
+    }
+  // Other input made during the work is dropped; messages sent meanwhile are still delivered.
   while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_SENDMESSAGE)) {
   }
   if (removeTimerMessages)

@@ -43,8 +43,9 @@ struct ProgressDisplayServices {
   // Draws a pointer's progress up to the block's position in its range.
   void (*drawPointerProgress)(VPointer* pointer, BlockEntry* block) = nullptr;
   // Dispatches pending erase, paint and (main window with a system menu)
-  // system commands, then drops pending input and, with
-  // RemoveTimerMessages set, timer messages.
+  // system commands, hands the shown progress window its own input, then
+  // drops the other pending input and, with RemoveTimerMessages set, timer
+  // messages.
   void (*pumpPaintMessages)(int32_t removeTimerMessages) = nullptr;
 };
 // Registers the services (empty members: no window) and returns the old ones.

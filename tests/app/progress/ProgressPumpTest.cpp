@@ -3,8 +3,11 @@
 // timer ticks go as the "RemoveTimerMessages" setting says.
 #include "app/progress/ProgressPump.h"
 
+#include "app/progress/CProgressDlg1.h"
+
 #include "core/samples/Progress.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
@@ -99,6 +102,30 @@ TEST_F(ProgressPumpTest, TicksStayWhenTheSettingSaysSo) {
   JxPumpMessages();
   EXPECT_EQ(wnd.timers, 1);  // but there for the loop afterwards
   EXPECT_EQ(wnd.keys, 0);
+}
+
+// The progress window of the work takes its own clicks at a step: its Cancel
+// is the user's say in the work, while a click elsewhere still goes.
+TEST_F(ProgressPumpTest, AStepGivesTheShownProgressWindowItsCancelClick) {
+  CProgressDlg1 dlg;
+  ASSERT_TRUE(dlg.Create(nullptr, 1));
+  HWND button = ::GetDlgItem(dlg.GetSafeHwnd(), IDCANCEL);
+  ASSERT_NE(button, nullptr);
+  JxPumpMessages();
+  RECT r{};
+  ::GetWindowRect(button, &r);
+  const POINT cancel{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  JxInputMouseMove(cancel);
+  JxInputMouseButton(cancel, VK_LBUTTON, true);
+  JxInputMouseButton(cancel, VK_LBUTTON, false);
+  PendingWorkThenAStep();
+  EXPECT_EQ(wnd.clicks, 0);
+  EXPECT_EQ(wnd.keys, 0);
+  EXPECT_TRUE(dlg.CheckCancel());
+  // Once the window is gone, its clicks go with the rest again.
+  dlg.Destroy();
+  PendingWorkThenAStep();
+  EXPECT_EQ(wnd.clicks, 0);
 }
 
 }  // namespace
