@@ -2693,10 +2693,12 @@ class Scenario:
         self.d.key("i")
         # The authoring runs in the program; the burner then writes the image and ends, and the program says
         # "Burning successfully completed" (with its offer of the online services). Whatever the program shows
-        # meanwhile is pictured; a message while no burner runs is the burn's failure.
+        # meanwhile is pictured; a message while no burner runs is the burn's failure. The progress window of the
+        # authoring is no message: it shows while the program authors the disc and goes before the burner starts.
         pictured = set()
         sizes = [None]
         ended = lambda w: w.kind == "CORNETpromotionDlg"  # noqa: E731
+        progress = lambda w: w.kind == "CProgressDlg1"  # noqa: E731
 
         def done():
             pops = [w for w in self.p.pop_ups() if w.handle not in shown]
@@ -2706,7 +2708,7 @@ class Scenario:
                     seen.append("{} {!r} at {} [{}]".format(w.kind, w.title, w.rect, self.shot(
                         "09-disc-3-shown-{}".format(len(pictured)))))
             burning = self.children("zidur_e")
-            if not burning and any(not ended(w) for w in pops):
+            if not burning and any(not ended(w) and not progress(w) for w in pops):
                 raise Failed("the burn to an image ended in a message [{}] | {}".format(
                     self.shot("09-disc-message"), " | ".join(seen)))
             # The image stays as it is once the burner has ended.

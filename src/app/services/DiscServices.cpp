@@ -1,4 +1,5 @@
 #include "app/services/DiscServices.h"
+#include "app/services/DiscProgressWindow.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -352,6 +353,7 @@ void InstallDiscServices() {
       if (CMainFrame* frame = GetMainFrame()) frame->ResumeDeviceEvents();
     };
   });
+  InstallDiscProgressWindow();
   MarkerChunkServiceSlot().Update([](MarkerChunkServices& chunks) {
     chunks.saveMarkerChunks = &WriteMarkerChapterChunk;
     chunks.loadMarkerChunk = &ReadMarkerChapterChunk;

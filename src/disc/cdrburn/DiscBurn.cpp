@@ -16,6 +16,7 @@
 #include "disc/cdrburn/BurnContent.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscProjekt.h"
 #include "model/records/Lookups.h"
@@ -56,6 +57,60 @@ bool AuthoringFailed(int32_t code, uint32_t type, const std::string& target) {
   return ImageNotWritten("The disc could not be authored into \"" + target + "\". No image was written.");
 }
 
+// The authoring's progress window, fed through the library's progress record:
+// the step's text on its line, the share done on its bar; from the user's
+// Cancel on every answer is 1, which stops the library's work.
+class AuthoringProgress {
+ public:
+  AuthoringProgress() {
+    if (auto open = DiscHostServiceSlot().Get().openProgressWindow) window_ = open("Burn disc project");
+  }
+  ~AuthoringProgress() {
+    auto close = DiscHostServiceSlot().Get().closeProgressWindow;
+    if (window_ && close) close(window_);
+  }
+  AuthoringProgress(const AuthoringProgress&) = delete;
+  AuthoringProgress& operator=(const AuthoringProgress&) = delete;
+
+  discmaker::ProgressParms Parms() { return {discmaker::kProgressParmsSize, &OnProgress, &OnMessage, this}; }
+
+ private:
+  static int32_t OnProgress(int32_t percent, void* user) {
+    auto* self = static_cast<AuthoringProgress*>(user);
+    if (self->window_ && !self->cancelled_) {
+      self->window_->SetPercent(percent);
+      self->cancelled_ = self->window_->Cancelled();
+    }
+    return self->cancelled_ ? 1 : 0;
+  }
+  static int32_t OnMessage(const discmaker::ProgressMessage* message, void* user) {
+    auto* self = static_cast<AuthoringProgress*>(user);
+    if (self->window_ && message && message->text) self->window_->SetText(message->text);
+    return 0;
+  }
+
+  DiscProgressWindow* window_ = nullptr;
+  bool cancelled_ = false;
+};
+
+// The library's authoring of the disc into the target, shown in the progress
+// window while it runs when the library tells its progress; its answer.
+int32_t AuthorDisc(ProjektInfo* disc, const char* target) {
+  if (auto author = DiscExport<AuthorVideoDiscWithProgressFn>("AuthorVideoDiscWithProgress")) {
+    AuthoringProgress progress;
+    const discmaker::ProgressParms parms = progress.Parms();
+    return author(GetDiscHandle(disc), target, &parms);
+  }
+  auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
+  return author ? author(GetDiscHandle(disc), target) : 1;
+}
+
+// A burn the user cancelled while the disc was authored ends without a word.
+bool AuthoringCancelled() {
+  DiscLog("DiscMaker: the burn to an image was cancelled");
+  return false;
+}
+
 // The disc's movies as the library holds them, in disc order; -1 without the export.
 int32_t DiscMovieCount(ProjektInfo* disc) {
   auto get = DiscExport<GetDiscMoviesFn>("GetDiscMovies");
@@ -68,9 +123,10 @@ std::string DefaultDiscImagePath() { return ProgramTempFolder() + "/DiscImage.is
 
 bool BurnDiscProjektToImage(const char* imagePath) {
   ProjektInfo* disc = GetDiscProjekt();
-  auto author = DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc");
   if (!disc || !GetDiscHandle(disc)) return false;
-  if (!author) return ImageNotWritten("The disc maker library cannot author discs.");
+  if (!DiscExport<AuthorVideoDiscFn>("AuthorVideoDisc") &&
+      !DiscExport<AuthorVideoDiscWithProgressFn>("AuthorVideoDiscWithProgress"))
+    return ImageNotWritten("The disc maker library cannot author discs.");
   const std::string image = imagePath && *imagePath ? std::string(imagePath) : DefaultDiscImagePath();
   if (!IsBurnerText(image) || image[0] != '/') {
     std::string message = GetResStringOrDefault(kRefusedBurnTextString, "%s");
@@ -86,7 +142,8 @@ bool BurnDiscProjektToImage(const char* imagePath) {
   // Media files (WMV HD, multi-disc) itself.
   if (type == discmaker::kDiscVcd || type == discmaker::kDiscSvcd || type == discmaker::kDiscWmvHd ||
       type == discmaker::kDiscMultiDisc) {
-    const int32_t code = author(GetDiscHandle(disc), image.c_str());
+    const int32_t code = AuthorDisc(disc, image.c_str());
+    if (code == discmaker::kCbCancelled) return AuthoringCancelled();
     return code == 0 || AuthoringFailed(code, type, image);
   }
 
@@ -116,8 +173,13 @@ bool BurnDiscProjektToImage(const char* imagePath) {
                            std::strerror(errno) + ".");
   LastVideoFolder() = made.data();
   const std::string folder = LastVideoFolder() + "/DVD";
-  if (const int32_t code = author(GetDiscHandle(disc), folder.c_str()); code != 0)
-    return AuthoringFailed(code, type, folder);
+  if (const int32_t code = AuthorDisc(disc, folder.c_str()); code != 0) {
+    if (code != discmaker::kCbCancelled) return AuthoringFailed(code, type, folder);
+    // Nothing of the cancelled disc's folder stays.
+    fs::remove_all(LastVideoFolder(), ec);
+    LastVideoFolder().clear();
+    return AuthoringCancelled();
+  }
   BurnFileList list;
   list.AddBack(folder.c_str());
   std::vector<std::string> switches;

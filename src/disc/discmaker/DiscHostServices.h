@@ -8,6 +8,19 @@
 
 struct ProjektInfo;
 
+// The window the disc's long work shows its progress in: the program's
+// general progress window, with its bar, a line of text and Cancel.
+class DiscProgressWindow {
+ public:
+  virtual ~DiscProgressWindow() = default;
+  // The line of text under the bar: what is being done.
+  virtual void SetText(const char* text) = 0;
+  // The bar at `percent` of 100; the window is drawn again and takes its clicks.
+  virtual void SetPercent(int32_t percent) = 0;
+  // True from the user's click on Cancel on; the window takes its clicks.
+  virtual bool Cancelled() = 0;
+};
+
 struct DiscHostServices {
   // The media pool dialog over the main window for the library's request
   // record (308 bytes, handed on as it is, filled by the dialog); non-zero
@@ -31,5 +44,10 @@ struct DiscHostServices {
   // The capture dialog forgets its capture mode flags, so that its next
   // opening starts in its plain mode.
   void (*resetCaptureModeFlags)() = nullptr;
+  // The progress window over the main window, titled `title`, for the burn of
+  // the disc project; null when none can be made (the work goes on unseen).
+  DiscProgressWindow* (*openProgressWindow)(const char* title) = nullptr;
+  // Closes and deletes a window that openProgressWindow gave.
+  void (*closeProgressWindow)(DiscProgressWindow* window) = nullptr;
 };
 ServiceSlot<DiscHostServices>& DiscHostServiceSlot();

@@ -465,6 +465,19 @@ using ShowEditTabExtForModeFn = int32_t (*)(void* window, jx::discmaker::DiscHan
 // Authoring (the library's own addition for the program's burn step): writes
 // the disc of the handle into a folder (DVD types) or an image (the others).
 using AuthorVideoDiscFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target);
+// Authoring as AuthorVideoDisc, told to the program as it goes: the message
+// function gets the text of each step ("Converting movie 1 of 2", "Making the
+// disc menu", "Authoring the disc", "Writing the disc image"), the progress
+// function the share of the whole authoring done in percent, rising to 100,
+// while a movie converts (through the conversion's own progress) and while a
+// tool runs (its start, asked again and again until it ends). An answer of 1
+// cancels: the conversion running ends, the tool running is stopped, the
+// library's work folder goes and the target is removed as far as this
+// authoring wrote it, and 4 is answered; any other nonzero answer fails the
+// authoring (1). A null record, or one whose size word is not 16, authors
+// without telling.
+using AuthorVideoDiscWithProgressFn = int32_t (*)(jx::discmaker::DiscHandle disc, const char* target,
+                                                  const jx::discmaker::ProgressParms* progress);
 // The library's own preview for the program's monitor playback: it fills the
 // record (its picture rectangle, the whole movie, its notification function).
 using StartMonitorPlayFn = void (*)(int32_t one, jx::discmaker::MonitorRecord* record);

@@ -6,7 +6,10 @@
 // conversions with the system's authoring tools. Its exports are plain C; the
 // program calls them, and the library calls back, on one thread.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,8 +48,22 @@ struct Disc {
   std::vector<std::string> actions;  // what was done since it was made or loaded
 };
 
+// The program's progress of the authoring running: its functions, the part
+// of the whole (in percent) the current step covers, the last percent told,
+// and the program's first answer that stopped the work (1 cancel, any other
+// value a failure; 0 while it goes on).
+struct Authoring {
+  ProgressFunction progress = nullptr;
+  MessageFunction message = nullptr;
+  void* userData = nullptr;
+  int32_t low = 0, high = 100;
+  int32_t told = 0;
+  int32_t answer = 0;
+};
+
 struct State {
   bool initialized = false;
+  Authoring authoring;
   // The authoring tools, found once when the library starts.
   std::string dvdauthor, vcdxbuild, xorriso, spumux, ffmpeg;
   CallbackTable callbacks{};
@@ -146,6 +164,77 @@ bool IsElement(xmlNodePtr node, const char* name) {
   return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
 }
 
+// The authoring's next step: its text goes to the program, and its part of
+// the whole runs from `low` to `high` percent.
+void Step(const char* text, int32_t low, int32_t high) {
+  Authoring& a = S().authoring;
+  a.low = low;
+  a.high = high;
+  if (a.message && a.answer == 0) {
+    const ProgressMessage message{0, text};
+    a.message(&message, a.userData);
+  }
+}
+
+// Tells the program the percent of the whole; false once it stopped the work.
+bool Tell(int32_t percent) {
+  Authoring& a = S().authoring;
+  if (a.answer != 0) return false;
+  if (!a.progress) return true;
+  a.told = std::max(a.told, std::clamp(percent, 0, 100));
+  a.answer = a.progress(a.told, a.userData);
+  return a.answer == 0;
+}
+
+// The percent of the current step, as the whole's.
+bool TellStep(int32_t percent) {
+  const Authoring& a = S().authoring;
+  return Tell(a.low + (a.high - a.low) * std::clamp(percent, 0, 100) / 100);
+}
+
+// The progress function the conversions get: the movie's percent becomes the
+// whole's, the program's answer goes back (1 ends the conversion as cancelled).
+int32_t StepProgress(int32_t percent, void*) { return TellStep(percent) ? 0 : S().authoring.answer; }
+
+bool Cancelled() { return S().authoring.answer == 1; }
+
+// Waits for the child to end; while the program tells its progress, it is
+// asked whether the work goes on as the child starts and then every tenth of
+// a second, and a stop ends the child. True when the child ended with 0.
+bool WaitForChild(pid_t pid) {
+  int status = 0;
+  auto reap = [&] {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  };
+  if (!S().authoring.progress) {
+    reap();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  bool done = false;
+  for (;;) {
+    if (!Tell(S().authoring.told)) {
+      kill(pid, SIGKILL);
+      reap();
+      break;
+    }
+    if (ended >= 0) {
+      pollfd wait{ended, POLLIN, 0};
+      poll(&wait, 1, 100);
+    } else {
+      usleep(100000);
+    }
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) {
+      done = got == pid;
+      break;
+    }
+  }
+  if (ended >= 0) close(ended);
+  return done && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs a program by its absolute path with an argument vector (never through
 // a shell), its standard input from `input`, its output to `output` (appended,
 // or replaced with `replace`) and its errors to `errors`; true when it ended
@@ -176,10 +265,7 @@ bool Spawn(const std::vector<std::string>& args, const std::string& input, const
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WaitForChild(pid);
 }
 
 // A tool run with its output and errors to the log file.
@@ -204,8 +290,6 @@ std::string FindTool(const char* name) {
   return {};
 }
 
-int32_t NoProgress(int32_t, void*) { return 0; }
-
 // Asks the program to convert one movie for the disc into `target`; the
 // program's small result code.
 int32_t ConvertMovie(void* movie, int32_t kind, const std::string& target) {
@@ -219,7 +303,10 @@ int32_t ConvertMovie(void* movie, int32_t kind, const std::string& target) {
   info.splitPoint = -1;
   ContentFormat format{};
   format.cbSize = kContentFormatSize;
-  return convert(movie, kind, 0, 0, 0, 0, 0, 0, 0, 0, &info, &format, &NoProgress, nullptr, nullptr);
+  const int32_t code = convert(movie, kind, 0, 0, 0, 0, 0, 0, 0, 0, &info, &format, &StepProgress, nullptr, nullptr);
+  // A conversion the program ended as cancelled cancels the authoring.
+  if (code == kCbCancelled && S().authoring.answer == 0) S().authoring.answer = 1;
+  return code;
 }
 
 std::string Escape(const std::string& text) {
@@ -362,7 +449,7 @@ std::string AuthorMenu(const Disc& disc, const std::string& work) {
   if (!disc.menuBackground.empty()) alpha = BlackAsTransparent(dib);
   const std::string still = work + "/menu.mpg";
   if (encode(still.c_str(), &menu, disc.menuSound.empty() ? nullptr : disc.menuSound.c_str(), dib.data(),
-             alpha.empty() ? nullptr : alpha.data(), &info, &format, &NoProgress, nullptr, nullptr) != kCbDone)
+             alpha.empty() ? nullptr : alpha.data(), &info, &format, &StepProgress, nullptr, nullptr) != kCbDone)
     return {};
   // The highlight: each button's frame, the rest transparent.
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
@@ -406,6 +493,28 @@ std::string AuthorMenu(const Disc& disc, const std::string& work) {
   return menuFile;
 }
 
+// Where movie `index` of `count` begins in the whole authoring, in percent:
+// the menu (when the disc has one) takes the first 5, the tool at the end the
+// last 10, the movies the rest in equal parts.
+int32_t MovieStart(size_t index, size_t count, bool menu) {
+  const int64_t first = menu ? 5 : 0;
+  return static_cast<int32_t>(first + (90 - first) * static_cast<int64_t>(index) / static_cast<int64_t>(count));
+}
+
+// The conversion of movie `index` begins; false once the program stopped the work.
+bool MovieStep(size_t index, size_t count, bool menu) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Converting movie %zu of %zu", index + 1, count);
+  Step(text, MovieStart(index, count, menu), MovieStart(index + 1, count, menu));
+  return TellStep(0);
+}
+
+// The tool at the end begins; false once the program stopped the work.
+bool ToolStep(const char* text) {
+  Step(text, 90, 100);
+  return TellStep(0);
+}
+
 int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work) {
   const std::string& dvdauthor = S().dvdauthor;
   if (dvdauthor.empty()) return 3;
@@ -413,6 +522,8 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
   std::string xml = "<dvdauthor dest=\"" + Escape(folder) + "\">\n <vmgm />\n";
   const bool withMenu = !disc.menuPicture.empty();
   if (withMenu) {
+    Step("Making the disc menu", 0, 5);
+    if (!TellStep(0)) return 1;
     const std::string menu = AuthorMenu(disc, work);
     if (menu.empty()) return 1;
     xml = "<dvdauthor dest=\"" + Escape(folder) + "\">\n <vmgm>\n  <menus>\n   <video format=\"" + norm +
@@ -423,7 +534,9 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
   }
   for (size_t i = 0; i < disc.movies.size(); ++i) {
     const std::string movieFile = work + "/title" + std::to_string(i + 1) + ".mpg";
-    if (ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone) return 1;
+    if (!MovieStep(i, disc.movies.size(), withMenu) ||
+        ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone)
+      return 1;
     const char* format = disc.videoNorm == 1 ? "ntsc" : "pal";
     const std::string chapters = ChapterList(disc.movies[i]);
     xml += std::string(" <titleset>\n  <titles>\n   <video format=\"") + format + "\" />\n   <pgc>\n    <vob file=\"" +
@@ -437,6 +550,7 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
   const bool written = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
   if (std::fclose(file) != 0 || !written) return 1;
   const std::string log = work + "/author.log";
+  if (!ToolStep("Authoring the disc")) return 1;
   // The video manager has no menu of its own: its norm comes from the environment.
   return RunTool({dvdauthor, "-x", description}, log, disc.videoNorm == 1 ? "VIDEO_FORMAT=NTSC" : "VIDEO_FORMAT=PAL")
              ? 0
@@ -456,7 +570,9 @@ int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work)
       " </pvd>\n <sequence-items>\n";
   for (size_t i = 0; i < disc.movies.size(); ++i) {
     const std::string movieFile = work + "/track" + std::to_string(i + 1) + ".mpg";
-    if (ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone) return 1;
+    if (!MovieStep(i, disc.movies.size(), false) ||
+        ConvertMovie(disc.movies[i], ConvertKindOfType(disc.type), movieFile) != kCbDone)
+      return 1;
     xml += "  <sequence-item src=\"" + Escape(movieFile) + "\" id=\"seq-" + std::to_string(i + 1) + "\" />\n";
   }
   xml += " </sequence-items>\n</videocd>\n";
@@ -468,6 +584,7 @@ int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work)
   const std::string cue = image.size() > 4 && image.compare(image.size() - 4, 4, ".bin") == 0
                               ? image.substr(0, image.size() - 4) + ".cue"
                               : image + ".cue";
+  if (!ToolStep("Writing the disc image")) return 1;
   return RunTool({vcdxbuild, "--cue-file=" + cue, "--bin-file=" + image, description}, work + "/author.log") ? 0 : 1;
 }
 
@@ -511,11 +628,12 @@ int32_t AuthorDataDisc(Disc& disc, const std::string& image, const std::string& 
     std::snprintf(number, sizeof number, "%02u ", static_cast<unsigned>(i + 1));
     const std::string file = content + "/" + number + DataDiscName(MovieName(disc.movies[i]), 48, "Movie") + ".wmv";
     files.push_back(file);
-    if (ConvertMovie(disc.movies[i], kind, file) != kCbDone) result = 1;
+    if (!MovieStep(i, disc.movies.size(), false) || ConvertMovie(disc.movies[i], kind, file) != kCbDone) result = 1;
   }
   if (result == 0 &&
-      !RunTool({xorriso, "-as", "mkisofs", "-o", image, "-J", "-R", "-V", DataDiscName(disc.name, 32, "DISC"), content},
-               work + "/author.log"))
+      (!ToolStep("Writing the disc image") ||
+       !RunTool({xorriso, "-as", "mkisofs", "-o", image, "-J", "-R", "-V", DataDiscName(disc.name, 32, "DISC"), content},
+                work + "/author.log")))
     result = 1;
   for (const std::string& file : files) std::remove(file.c_str());
   rmdir(content.c_str());
@@ -882,8 +1000,8 @@ JX_EXPORT int32_t LoadChapterData(uint32_t handle, ChapterStream* stream) {
 // (BIN/CUE at target, target ending in ".bin"), or the data image of a WMV HD
 // or multi-disc disc (ISO 9660 at target; a multi-disc disc is one of the
 // numbered parts of a split, each with the Windows Media files of its own). 0 done, 1 failed, 2 the disc
-// type is not authored this way, 3 the tool is missing.
-JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
+// type is not authored this way, 3 the tool is missing, 4 the program cancelled it.
+JX_EXPORT int32_t AuthorVideoDiscWithProgress(DiscHandle handle, const char* target, const ProgressParms* progress) {
   State& s = S();
   Disc* disc = Find(handle);
   if (!disc || !target || !*target || disc->movies.empty()) return 1;
@@ -900,10 +1018,44 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   pattern.push_back(0);
   if (!mkdtemp(pattern.data())) return 1;
   work = pattern.data();
+  s.authoring = Authoring{};
+  if (progress && progress->cbSize == kProgressParmsSize) {
+    s.authoring.progress = progress->progress;
+    s.authoring.message = progress->message;
+    s.authoring.userData = progress->userData;
+  }
+  struct stat before {};
+  const bool targetWasThere = lstat(target, &before) == 0;
   ++s.busy;
-  const int32_t result =
+  int32_t result =
       dvd ? AuthorDvd(*disc, target, work) : vcd ? AuthorVcd(*disc, target, work) : AuthorDataDisc(*disc, target, work);
   --s.busy;
+  if (result == 0) TellStep(100);
+  const bool cancelled = result != 0 && Cancelled();
+  s.authoring = Authoring{};
+  std::error_code ec;
+  if (cancelled) {
+    // Nothing of a cancelled authoring stays: its work folder, its log, and
+    // what it wrote of the target.
+    namespace fs = std::filesystem;
+    fs::remove_all(work, ec);
+    if (dvd && targetWasThere) {
+      fs::remove_all(fs::path(target) / "VIDEO_TS", ec);
+      fs::remove_all(fs::path(target) / "AUDIO_TS", ec);
+    } else if (dvd) {
+      fs::remove_all(target, ec);
+    } else {
+      std::remove(target);
+      if (vcd) {
+        const std::string image = target;
+        std::remove((image.size() > 4 && image.compare(image.size() - 4, 4, ".bin") == 0
+                         ? image.substr(0, image.size() - 4) + ".cue"
+                         : image + ".cue")
+                        .c_str());
+      }
+    }
+    return kCbCancelled;
+  }
   // The conversions are removed; the log of a failure stays for the reader.
   for (size_t i = 1; i <= disc->movies.size(); ++i) {
     std::remove((work + "/title" + std::to_string(i) + ".mpg").c_str());
@@ -918,6 +1070,11 @@ JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
     rmdir(work.c_str());
   }
   return result;
+}
+
+// Authoring without telling the program (the library's first authoring export).
+JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
+  return AuthorVideoDiscWithProgress(handle, target, nullptr);
 }
 
 // The package whose program a disc type needs when that program is missing,

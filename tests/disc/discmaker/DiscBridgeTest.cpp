@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/system/Requesters.h"
+#include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/DiscBurn.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
@@ -681,6 +683,95 @@ TEST_F(DiscBridgeTest, ABurnToAnImageThatFailsSaysWhy) {
     }
     EXPECT_EQ(Calls().find("AuthorVideoDisc 7 target") != std::string::npos, c.movies > 0);
   }
+}
+
+// The progress window as the burn sees it: what it was told, and the percent
+// from which its Cancel has been clicked.
+struct SeenProgress {
+  int opened = 0, closed = 0;
+  std::string title;
+  std::vector<std::string> texts;
+  std::vector<int32_t> percents;
+  int32_t cancelFrom = -1;
+  bool cancelled = false;
+};
+SeenProgress g_progress;
+
+class RecordingProgressWindow final : public DiscProgressWindow {
+ public:
+  void SetText(const char* text) override { g_progress.texts.push_back(text); }
+  void SetPercent(int32_t percent) override {
+    g_progress.percents.push_back(percent);
+    if (g_progress.cancelFrom >= 0 && percent >= g_progress.cancelFrom) g_progress.cancelled = true;
+  }
+  bool Cancelled() override { return g_progress.cancelled; }
+};
+
+// A burn to an image shows the authoring in the progress window, its bar
+// rising to the end; Cancel in the middle stops the library's work, leaves
+// no folder of the disc and no burner, and tells no failure.
+TEST_F(DiscBridgeTest, ABurnToAnImageShowsItsProgressAndItsCancelStopsIt) {
+  ASSERT_TRUE(InitDiscMaker(nullptr));
+  const std::filesystem::path temp = jxtest::ScratchDir("image-progress");
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+  const DiscHostServices before = DiscHostServiceSlot().Get();
+  DiscHostServiceSlot().Update([](DiscHostServices& host) {
+    host.openProgressWindow = [](const char* title) -> DiscProgressWindow* {
+      ++g_progress.opened;
+      g_progress.title = title;
+      return new RecordingProgressWindow;
+    };
+    host.closeProgressWindow = [](DiscProgressWindow* window) {
+      ++g_progress.closed;
+      delete window;
+    };
+  });
+  int launched = 0;
+  const BurnerLauncher launcher = SetBurnerLauncher([&launched](const std::vector<std::string>&) {
+    ++launched;
+    return true;
+  });
+  auto discFolders = [&temp] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+      if (entry.path().filename().string().rfind("jx-disc-", 0) == 0) ++count;
+    return count;
+  };
+  struct Case {
+    const char* what;
+    uint32_t type;
+    int32_t cancelFrom;
+    bool done;
+    int burners;
+  } cases[] = {
+      {"a DVD authored to its end", kDiscDvd, -1, true, 1},
+      {"a DVD cancelled in the middle", kDiscDvd, 50, false, 0},
+      {"an SVCD image cancelled at once", kDiscSvcd, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fn<void (*)()>("ScriptReset")();
+    Fn<void (*)(uint32_t)>("ScriptSetDiscType")(c.type);
+    DiscState().discType = c.type;
+    g_progress = SeenProgress{};
+    g_progress.cancelFrom = c.cancelFrom;
+    launched = 0;
+    ScriptedRequesters requesters;
+    EXPECT_EQ(BurnDiscProjektToImage((temp / "Disc.iso").c_str()), c.done);
+    EXPECT_TRUE(requesters.Shown().empty()) << requesters.Shown()[0].text;
+    EXPECT_EQ(g_progress.opened, 1);
+    EXPECT_EQ(g_progress.closed, 1);
+    EXPECT_EQ(g_progress.title, "Burn disc project");
+    EXPECT_EQ(g_progress.texts, std::vector<std::string>{"Converting movie 1 of 1"});
+    ASSERT_FALSE(g_progress.percents.empty());
+    EXPECT_TRUE(std::is_sorted(g_progress.percents.begin(), g_progress.percents.end()));
+    EXPECT_EQ(g_progress.percents.back(), c.done ? 100 : c.cancelFrom);
+    EXPECT_EQ(Calls().find("stopped at") != std::string::npos, !c.done) << Calls();
+    EXPECT_EQ(launched, c.burners);
+    EXPECT_EQ(discFolders(), c.type == kDiscDvd && c.done ? 1 : 0);
+  }
+  SetBurnerLauncher(launcher);
+  DiscHostServiceSlot().Exchange(before);
 }
 
 // A burn of a disc whose movie has a 3D transition while the graphics memory

@@ -10,6 +10,7 @@
 #include <dvdread/nav_types.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -23,11 +24,13 @@
 #include "app/services/InstallServices.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ConfigFiles.h"
+#include "core/system/Requesters.h"
 #include "disc/cdrburn/Burner.h"
 #include "disc/cdrburn/DiscBurn.h"
 #include "disc/chaptermarkergenerator/ChapterMarkerGenerator.h"
 #include "disc/discmaker/DiscConversion.h"
 #include "disc/discmaker/DiscExporter.h"
+#include "disc/discmaker/DiscHostServices.h"
 #include "disc/discmaker/DiscMakerState.h"
 #include "disc/discmaker/DiscMenuMovie.h"
 #include "disc/discmaker/DiscMenus.h"
@@ -124,6 +127,15 @@ class DiscConversionTest : public exporttest::TwoClipMovieTest {
     o->ple_VideoMixFlags = VMF_STAMP;
     ResetPLESizePosition(o);
     return movie_;
+  }
+
+  // The fixture's movie (then in first_) and a second one, both on the disc.
+  void TwoMoviesOnTheDisc() {
+    ASSERT_NO_FATAL_FAILURE(BuildMovie());
+    ProjektInfo* second = SecondMovie();
+    ASSERT_NE(second, nullptr);
+    UpdateMovieInDiscProjekt(first_);
+    UpdateMovieInDiscProjekt(second);
   }
 
   // What a menu movie is rendered with, as at start-up: media and picture
@@ -1173,6 +1185,165 @@ TEST_F(DiscConversionTest, ChaptersAMenuAndItsSoundBurnToAnImageAndADriveThatThe
   EXPECT_EQ(code, 0);
   ASSERT_TRUE(RunTool({"xorriso", "-indev", drive.string(), "-ls", "/VIDEO_TS"}, listing));
   EXPECT_NE(jxtest::ReadFileText(listing).find("'VIDEO_TS.VOB'"), std::string::npos);
+}
+
+// What the library told of an authoring, and when the program stops it: at
+// the first percent from `stopFrom`, or at the `stopAtCall`th call after the
+// step text `stopAfter` came.
+struct Authoring {
+  std::vector<std::string> steps;
+  std::vector<int32_t> percents;
+  int32_t stopFrom = -1;
+  const char* stopAfter = nullptr;
+  int stopAtCall = 0;
+  int callsAfter = 0;
+  int32_t answer = 1;
+};
+
+int32_t OnAuthoringProgress(int32_t percent, void* user) {
+  auto* a = static_cast<Authoring*>(user);
+  a->percents.push_back(percent);
+  if (a->stopAfter && !a->steps.empty() && a->steps.back() == a->stopAfter && ++a->callsAfter >= a->stopAtCall)
+    return a->answer;
+  return a->stopFrom >= 0 && percent >= a->stopFrom ? a->answer : 0;
+}
+
+int32_t OnAuthoringMessage(const ProgressMessage* message, void* user) {
+  static_cast<Authoring*>(user)->steps.push_back(message && message->text ? message->text : "");
+  return 0;
+}
+
+// The authoring tells each step and its share, rising from 0 to 100, with
+// the conversions' own progress inside their movies' shares.
+TEST_F(DiscConversionTest, AnAuthoringTellsItsStepsAndARisingShareOfTheWhole) {
+  ASSERT_NO_FATAL_FAILURE(TwoMoviesOnTheDisc());
+  auto author = DiscExport<AuthorVideoDiscWithProgressFn>("AuthorVideoDiscWithProgress");
+  ASSERT_NE(author, nullptr);
+  struct Case {
+    uint32_t type;
+    const char* target;
+    const char* last;  // the tool's step
+    const char* made;  // what the target holds after
+  };
+  for (const Case& c : {Case{kDiscDvd, "dvd", "Authoring the disc", "dvd/VIDEO_TS/VIDEO_TS.IFO"},
+                        Case{kDiscVcd, "disc.bin", "Writing the disc image", "disc.cue"}}) {
+    SCOPED_TRACE(c.target);
+    ASSERT_EQ(SwitchDiscType(c.type, true, 1), S_OK);
+    Authoring told;
+    const ProgressParms parms{kProgressParmsSize, &OnAuthoringProgress, &OnAuthoringMessage, &told};
+    ASSERT_EQ(author(GetDiscHandle(GetDiscProjekt()), (out_ / c.target).c_str(), &parms), 0);
+    EXPECT_TRUE(fs::exists(out_ / c.made));
+    EXPECT_EQ(told.steps, (std::vector<std::string>{"Converting movie 1 of 2", "Converting movie 2 of 2", c.last}));
+    ASSERT_FALSE(told.percents.empty());
+    EXPECT_TRUE(std::is_sorted(told.percents.begin(), told.percents.end()));
+    EXPECT_EQ(told.percents.front(), 0);
+    EXPECT_EQ(told.percents.back(), 100);
+    // Each movie's conversion moves the bar within its own half of the movies' share.
+    auto within = [&](int32_t low, int32_t high) {
+      return std::count_if(told.percents.begin(), told.percents.end(),
+                           [&](int32_t p) { return p > low && p < high; });
+    };
+    EXPECT_GE(within(0, 45), 3);
+    EXPECT_GE(within(45, 90), 3);
+  }
+}
+
+// Cancel stops the authoring wherever it is, in a conversion or while the
+// tool runs, and leaves neither the target nor the library's work folder;
+// another stop is a failure.
+TEST_F(DiscConversionTest, ACancelledAuthoringStopsAndLeavesNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(TwoMoviesOnTheDisc());
+  const fs::path work = out_ / "work";
+  fs::create_directories(work);
+  ASSERT_EQ(SetDiscMakerTempDir(work.c_str()), 1);
+  auto author = DiscExport<AuthorVideoDiscWithProgressFn>("AuthorVideoDiscWithProgress");
+  ASSERT_NE(author, nullptr);
+  struct Case {
+    const char* what;
+    uint32_t type;
+    int32_t stopFrom;
+    const char* stopAfter;
+    int32_t answer, result;
+    int32_t mostTold;  // the highest percent the program hears
+  };
+  const Case cases[] = {
+      {"in the first movie", kDiscDvd, 20, nullptr, 1, kCbCancelled, 44},
+      {"while dvdauthor runs", kDiscDvd, -1, "Authoring the disc", 1, kCbCancelled, 90},
+      {"while vcdxbuild writes", kDiscVcd, -1, "Writing the disc image", 1, kCbCancelled, 90},
+      {"the disc space ran out", kDiscDvd, 20, nullptr, 3, kCbFailed, 44},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SwitchDiscType(c.type, true, 1), S_OK);
+    const fs::path target = out_ / (c.type == kDiscDvd ? "stopped-dvd" : "stopped.bin");
+    Authoring told;
+    told.stopFrom = c.stopFrom;
+    told.stopAfter = c.stopAfter;
+    told.stopAtCall = 2;  // the tool's start is told first, then the tool is asked about
+    told.answer = c.answer;
+    const ProgressParms parms{kProgressParmsSize, &OnAuthoringProgress, &OnAuthoringMessage, &told};
+    EXPECT_EQ(author(GetDiscHandle(GetDiscProjekt()), target.c_str(), &parms), c.result);
+    ASSERT_FALSE(told.percents.empty());
+    EXPECT_LE(told.percents.back(), c.mostTold);
+    EXPECT_NE(told.percents.back(), 100);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(out_ / "stopped.cue"));
+    if (c.result == kCbCancelled) {
+      EXPECT_TRUE(fs::is_empty(work)) << fs::directory_iterator(work)->path();
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(work, ec)) fs::remove_all(entry.path(), ec);
+  }
+}
+
+// The burn's progress window, which the user cancels once the bar reaches
+// `cancelFrom`.
+struct BurnWindow final : DiscProgressWindow {
+  static inline std::vector<std::string> texts;
+  static inline std::vector<int32_t> percents;
+  static inline int32_t cancelFrom = -1;
+  void SetText(const char* text) override { texts.push_back(text); }
+  void SetPercent(int32_t percent) override { percents.push_back(percent); }
+  bool Cancelled() override { return cancelFrom >= 0 && !percents.empty() && percents.back() >= cancelFrom; }
+};
+
+// File > Burn to an image cancelled while the second movie converts: the
+// window showed the steps, nothing of the disc stays in the temporary folder,
+// no burner starts and nothing is said; the next burn writes the image.
+TEST_F(DiscConversionTest, ABurnToAnImageCancelledInItsWindowLeavesNoImageAndNoFolder) {
+  ASSERT_NO_FATAL_FAILURE(TwoMoviesOnTheDisc());
+  const fs::path temp = out_ / "temp";
+  fs::create_directories(temp);
+  std::snprintf(SampleBase->sb_TempDirectory, sizeof SampleBase->sb_TempDirectory, "%s", temp.c_str());
+  ASSERT_EQ(SetDiscMakerTempDir(temp.c_str()), 1);
+  ResetBurnerProgramPath();
+  const DiscHostServices before = DiscHostServiceSlot().Get();
+  DiscHostServiceSlot().Update([](DiscHostServices& host) {
+    host.openProgressWindow = [](const char*) -> DiscProgressWindow* { return new BurnWindow; };
+    host.closeProgressWindow = [](DiscProgressWindow* window) { delete window; };
+  });
+  BurnWindow::texts.clear();
+  BurnWindow::percents.clear();
+  BurnWindow::cancelFrom = 60;
+  const int started = BurnerStartCount();
+  {
+    ScriptedRequesters requesters;
+    EXPECT_FALSE(BurnDiscProjektToImage(nullptr));
+    EXPECT_TRUE(requesters.Shown().empty()) << requesters.Shown()[0].text;
+  }
+  EXPECT_EQ(BurnWindow::texts, (std::vector<std::string>{"Converting movie 1 of 2", "Converting movie 2 of 2"}));
+  ASSERT_FALSE(BurnWindow::percents.empty());
+  EXPECT_GE(BurnWindow::percents.back(), 60);
+  EXPECT_LT(BurnWindow::percents.back(), 90);
+  EXPECT_EQ(BurnerStartCount(), started);
+  EXPECT_TRUE(fs::is_empty(temp)) << fs::directory_iterator(temp)->path();
+
+  BurnWindow::cancelFrom = -1;
+  ASSERT_TRUE(BurnDiscProjektToImage(nullptr));
+  EXPECT_EQ(WaitForLastBurner(), 0);
+  EXPECT_TRUE(fs::exists(temp / "DiscImage.iso"));
+  EXPECT_EQ(BurnWindow::percents.back(), 100);
+  DiscHostServiceSlot().Exchange(before);
 }
 
 TEST_F(DiscConversionTest, TwoMoviesBecomeAVcdImageThatVcdInfoReads) {

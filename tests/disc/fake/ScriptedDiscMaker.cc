@@ -2,7 +2,10 @@
 // exports, records each call in order, keeps the init record and the callback
 // table it was handed, and answers as the test set it up (its version, its
 // disc type). The test reaches its state through the Script* exports.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -103,6 +106,29 @@ JX_EXPORT void ScriptSetMovieCount(int32_t count) { S().movieCount = count; }
 
 JX_EXPORT int32_t AuthorVideoDisc(DiscHandle handle, const char* target) {
   Call("AuthorVideoDisc " + std::to_string(handle) + " " + (target && *target ? "target" : "none"));
+  return S().authorAnswer;
+}
+
+// With a progress record: "Converting movie 1 of 1", then the percents 0, 10,
+// ... 100, the first nonzero answer stopping it (1: cancelled, 4; else 1). A
+// DVD's target folder is begun first, and a stop leaves it as it is.
+JX_EXPORT int32_t AuthorVideoDiscWithProgress(DiscHandle handle, const char* target, const ProgressParms* progress) {
+  Call("AuthorVideoDisc " + std::to_string(handle) + " " + (target && *target ? "target" : "none") + " with progress");
+  if (target && *target && (S().discType == kDiscDvd || S().discType == kDiscMiniDvd)) {
+    mkdir(target, 0700);
+    const std::string part = std::string(target) + "/VIDEO_TS";
+    mkdir(part.c_str(), 0700);
+    if (FILE* file = std::fopen((part + "/VTS_01_1.VOB").c_str(), "wb")) std::fclose(file);
+  }
+  if (!progress || progress->cbSize != kProgressParmsSize) return S().authorAnswer;
+  const ProgressMessage message{0, "Converting movie 1 of 1"};
+  if (progress->message) progress->message(&message, progress->userData);
+  for (int32_t percent = 0; percent <= 100 && progress->progress; percent += 10) {
+    if (const int32_t answer = progress->progress(percent, progress->userData)) {
+      Call("stopped at " + std::to_string(percent));
+      return answer == 1 ? kCbCancelled : kCbFailed;
+    }
+  }
   return S().authorAnswer;
 }
 
