@@ -9,6 +9,8 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ShellServices.h"
+#include "tv/recorder/VideoRecorder.h"
+#include "video/engine/RenderEntry.h"
 #include "videofx/transitions/TransitionInfo.h"
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/styles/StyleFileHelpers.h"
@@ -26,12 +28,17 @@ constexpr int32_t kWizardsArea = static_cast<int32_t>(FeatureArea::Wizards);
 constexpr UINT kVideoStyleWizard = 34178;
 // "Melorath..." opens the soundtrack generator beside the explorer (W).
 constexpr UINT kSoundtrackGenerator = 34750;
+// "Song Wizard" (the help wizard's "Make a soundtrack" among its callers)
+// makes the movie's music with the soundtrack generator.
+constexpr UINT kSongWizard = 32827, kSongWizardToo = 34730;
+
+bool IsSongWizard(UINT id) { return id == kSongWizard || id == kSongWizardToo; }
 
 // The area's other commands go to whoever filled it before.
 using Chain = ChainedFeatureProvider<struct StyleCommands>;
 
 bool CanRun(UINT id, ProjektInfo* movie) {
-  if (id == kVideoStyleWizard || id == kSoundtrackGenerator) return movie != nullptr;
+  if (id == kVideoStyleWizard || id == kSoundtrackGenerator || IsSongWizard(id)) return movie != nullptr;
   return Chain::Pass(Chain::Before().canRun[kWizardsArea], id, movie);
 }
 
@@ -44,6 +51,15 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   if (id == kSoundtrackGenerator) {
     if (movie) OpenSoundtrackGenerator(movie);
     return movie && IsEmotionDialogOpen();
+  }
+  if (IsSongWizard(id)) {
+    if (!movie) return false;
+    // The recorder window goes first; the monitor shows the movie's picture
+    // at the play position again.
+    CloseVideoRecorderWindow();
+    const bool opened = Run(kSoundtrackGenerator, movie, argument);
+    RedrawVIPAtPlayPosition(movie);
+    return opened;
   }
   return Chain::Pass(Chain::Before().run[kWizardsArea], id, movie, argument);
 }

@@ -1,6 +1,7 @@
 // The video style wizard through its command in the main frame's program:
 // when it closes, the information bar shows what the disc maker measures now;
-// Ctrl+Shift+M opens it.
+// Ctrl+Shift+M opens it. The song wizard's commands open the soundtrack
+// generator.
 #include "CommandShell.h"
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/UiTest.h"
 #include "support/TestSupport.h"
+#include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/styles/VideoStyles.h"
 #include "wizards/stylewizard/CVideoStyleWizard.h"
 
@@ -85,6 +87,23 @@ TEST_F(StyleWizardCommand, CtrlShiftMRunsTheWizardsCommandOnTheActiveMovie) {
   ASSERT_EQ(1u, runs.size());
   EXPECT_EQ(34178u, runs[0].first);
   EXPECT_EQ(movie, runs[0].second);
+}
+
+// "Song Wizard" (the help wizard's "Make a soundtrack" sends it) makes the
+// movie's music with the soundtrack generator: its dialog opens on the movie.
+TEST_F(StyleWizardCommand, TheSongWizardCommandsOpenTheSoundtrackGeneratorOnTheMovie) {
+  InstallStyleServices();
+  AddObject(0, 0, 48000 * 10, Source(0x10));
+  for (UINT id : {32827u, 34730u}) {
+    SCOPED_TRACE(id);
+    ScriptedRequesters requesters;
+    requesters.QueueAnswer(2);  // a program folder without styles asks for them: not now
+    Command(id);
+    ASSERT_TRUE(IsEmotionDialogOpen());
+    EXPECT_EQ(movie, CurrentEmotionDialog()->GetProject());
+    EXPECT_TRUE(::IsWindowVisible(CurrentEmotionDialog()->GetSafeHwnd()));
+    CloseEmotionDialog();
+  }
 }
 
 }  // namespace
