@@ -271,6 +271,13 @@ NEWS_NO_MESSAGES = 7128
 # The video style wizard's style list and its "Apply style (preview)".
 STYLE_LIST = 2250
 STYLE_APPLY = 103
+# The main window's Wizard button, which opens the help wizard's outline.
+HELP_WIZARD_BUTTON = 5825
+# The soundtrack generator's style list (the skin's face of it), its mood list, "Preview audio", "Add
+# emotion", "Create soundtrack" and "Vary only selected emotion" (shown once the music is made).
+SOUNDTRACK_STYLE_FACE, SOUNDTRACK_EMOTIONS, SOUNDTRACK_PREVIEW = 101, 1003, 1005
+SOUNDTRACK_ADD, SOUNDTRACK_CREATE, SOUNDTRACK_VARY = 5765, 3, 1006
+WS_VISIBLE = 0x10000000
 # The TV & Media Center: its start page's TV tile and its close button; the TV and VCR bars' CH+, Load,
 # Back, -> VCR and -> TV, and their picture buttons (quick channel access, the picture's brightness).
 RECORDER_START_TV = 6950
@@ -2554,6 +2561,432 @@ class Scenario:
         seen.append("closed by Cancel [{}]".format(self.shot("09s-style-3-cancelled")))
         return " | ".join(seen)
 
+    def help_wizard_rows(self):
+        """The help wizard's outline as the program folder's skin gives it: its categories (title, [topic
+        titles]) in order, the top margin and the heights of a category's and a topic's row."""
+        path = os.path.join(PROGRAM_FOLDER, "Bitmaps", "Default", "helpwizard.ini")
+        layout, items, section = {}, [], None
+        with open(path, encoding="latin-1") as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("["):
+                    section = line
+                elif "=" in line and not line.startswith(";"):
+                    key, value = line.split("=", 1)
+                    if section == "[Layout]":
+                        layout[key] = value
+                    elif section == "[Items]" and key == "Level":
+                        items.append([int(value), None])
+                    elif section == "[Items]" and key == "Title" and items:
+                        items[-1][1] = value
+        categories = []
+        for level, title in items:
+            if level == 0:
+                categories.append((title, []))
+            elif categories:
+                categories[-1][1].append(title)
+        margins = [int(v) for v in layout.get("Margins", "0 10 0 10").split()]
+        return categories, margins[1], margins[3], int(layout.get("CHeight", "28")), int(layout.get("THeight", "20"))
+
+    def open_help_wizard_topic(self, category, topic, seen, shot):
+        """Opens the main window's "Wizard" outline, opens the category with a click and clicks the topic, as
+        a person does."""
+        self.p.focus()
+        button = self.p.find(self.p.windows(), "CJX_UniButton", HELP_WIZARD_BUTTON)
+        if not button:
+            raise Failed("the main window shows no Wizard button")
+        self.d.click(*button.centre())
+        is_outline = lambda w: w.kind == "CHelpWizardCtrl"  # noqa: E731
+        try:
+            outline = self.p.wait_windows("the Wizard outline", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if is_outline(w)), None), 10)
+        except Failed:
+            raise Failed("the Wizard button opened nothing [{}]".format(self.shot(shot + "-no-outline")))
+        categories, top, bottom, category_height, topic_height = self.help_wizard_rows()
+        names = [c[0] for c in categories]
+        if category not in names or topic not in categories[names.index(category)][1]:
+            raise Failed("the Wizard outline holds no {!r} > {!r}: {}".format(category, topic, categories))
+        x0, y0, x1, y1 = outline.rect
+        at = names.index(category)
+        closed = top + bottom + category_height * len(categories)
+        topics = topic_height * len(categories[at][1])
+        if y1 - y0 == closed + topics:
+            seen.append("Wizard: {} stands open from before".format(category))
+        elif y1 - y0 != closed:
+            raise Failed("the Wizard outline is {} high, neither closed ({}) nor with {} open [{}]".format(
+                y1 - y0, closed, category, self.shot(shot + "-unknown")))
+        else:
+            self.d.click((x0 + x1) // 2, y0 + top + category_height * at + category_height // 2)
+            # The category opens below itself: the outline grows by its topics.
+            try:
+                outline = self.p.wait_windows("the {} category to open".format(category), lambda ws: next(
+                    (w for w in self.p.pop_ups(ws) if is_outline(w) and w.rect[3] > y1), None), 10)
+            except Failed:
+                raise Failed("a click on {!r} opened no topics [{}]".format(category,
+                                                                            self.shot(shot + "-closed")))
+        seen.append("Wizard > {} [{}]".format(category, self.shot(shot)))
+        row = top + category_height * (at + 1) + topic_height * categories[at][1].index(topic)
+        self.d.click(x0 + 60, outline.rect[1] + row + topic_height // 2)
+
+    @staticmethod
+    def label_bars(pic, rect, mask=None):
+        """The timeline's rows of object label bars (light grey, or orange for a selected object), top
+        down: (y0, y1, x0, x1) in screen pixels, x1 past the last label pixel; the mask's screen rectangle
+        (a window over the timeline) is left out."""
+        w, h, px = pic
+        colours = ((176, 179, 186), (150, 76, 8))
+        rows = []
+        for y in range(h):
+            row = px[3 * w * y:3 * w * (y + 1)]
+            xs = [x for x in range(w) if not (mask and mask[0] <= rect[0] + x < mask[2] and
+                                               mask[1] <= rect[1] + y < mask[3])
+                  and any(abs(row[3 * x] - c[0]) <= 10 and abs(row[3 * x + 1] - c[1]) <= 10 and
+                          abs(row[3 * x + 2] - c[2]) <= 10 for c in colours)]
+            if len(xs) >= 30:
+                rows.append((y, xs[0], xs[-1] + 1))
+        bars = []
+        for y, x0, x1 in rows:
+            if bars and y - bars[-1][1] <= 1:
+                b = bars[-1]
+                bars[-1] = [b[0], y + 1, min(b[2], x0), max(b[3], x1)]
+            else:
+                bars.append([y, y + 1, x0, x1])
+        return [(rect[1] + y0, rect[1] + y1, rect[0] + x0, rect[0] + x1) for y0, y1, x0, x1 in bars]
+
+    def timeline_layout(self, name, mask=None):
+        """The timeline's first track and its sound objects: (the first track's label extent, [(band, label
+        extent)] of the sound bands), in screen columns; the mask's rectangle left out."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("the timeline is gone")
+        pic = self.settle(t.rect, name)
+        w, h, px = pic
+        if mask:
+            # The window over the timeline is painted out, so that its colours are taken for nothing.
+            px = bytearray(px)
+            for y in range(max(0, mask[1] - t.rect[1]), min(h, mask[3] - t.rect[1])):
+                a, b = max(0, mask[0] - t.rect[0]), min(w, mask[2] - t.rect[0])
+                if a < b:
+                    px[3 * (w * y + a):3 * (w * y + b)] = bytes(3 * (b - a))
+            pic = (w, h, bytes(px))
+        bands = [(t.rect[1] + a, t.rect[1] + b) for a, b in sound_bands(pic)]
+        # Below the ruler: the first bar of labels is the first track's, under its pictures.
+        bars = [b for b in self.label_bars(pic, t.rect, mask) if b[0] > self.ruler_y() + 14]
+        pictures = (bars[0][2], bars[0][3]) if bars else None
+        sounds = []
+        for band in bands:
+            label = next((b for b in bars if band[1] - 4 <= b[0] <= band[1] + 24), None)
+            if label:
+                sounds.append((band, (label[2], label[3])))
+        return pictures, sounds
+
+    @staticmethod
+    def bass_level(path):
+        """The recorded sound's level below the clips' tones: each clip's tone lasts whole hundredths of
+        a second at the multiples of 100 Hz it sounds in, so a running mean over 10 ms takes them out; the
+        soundtrack's bass stays. Answers the level of each half second."""
+        if not os.path.exists(path) or os.path.getsize(path) < 48000 * 4:
+            return []
+        samples = media.read_s16(path, 2)
+        rate, n = 48000, 480
+        total, sums = 0.0, [0.0]
+        for v in samples:
+            total += v
+            sums.append(total)
+        levels = []
+        for a in range(0, len(samples) - n - rate // 2, rate // 2):
+            square = 0.0
+            for i in range(a, a + rate // 2):
+                m = (sums[i + n] - sums[i]) / n
+                square += m * m
+            levels.append((square / (rate // 2)) ** 0.5)
+        return levels
+
+    def play_sound(self, name, seconds):
+        """Plays the movie from its start for seconds with the monitor's buttons; answers the bass level
+        of each half second heard."""
+        self.click_monitor_button(TO_START)
+        m = self.monitor()
+        try:
+            wait_for("the monitor to show the movie's start", lambda: (lambda c: c and c[1] < 10)(
+                media.decode_strip(*self.crop(m.rect, name + "-to-start"))), 5, 0.2)
+        except Failed:
+            pass
+        _, sound = self.play(name, seconds)
+        return self.bass_level(sound)
+
+    def step_soundtrack(self):
+        """Background music for the movie with the soundtrack generator (see soundtrack_walk); a failure
+        closes the generator without keeping what it made."""
+        seen = []
+        try:
+            return self.soundtrack_walk(seen)
+        except Failed:
+            # The later steps find the movie as it was: the generator goes by its Cancel (a question of
+            # its run by No).
+            for attempt in range(3):
+                ws = self.p.windows()
+                left = [w for w in self.p.pop_ups(ws) if w.kind in ("CEmotionControlDlg", "CReqJXGUI")]
+                if not left:
+                    break
+                w = left[0]
+                answer = next((b for b in ws if b.parent == w.handle and (
+                    b.id == CANCEL_BUTTON if w.kind == "CEmotionControlDlg" else b.title.strip() == "No")), None)
+                if not answer:
+                    break
+                self.p.focus(w.rect)
+                self.d.click(*answer.centre())
+                try:
+                    wait_for("the window to close", lambda: all(x.handle != w.handle for x in self.p.pop_ups()),
+                             30)
+                except Failed:
+                    break
+            raise
+
+    def soundtrack_walk(self, seen):
+        """Background music for the movie with the soundtrack generator, as a person reaches it from the main
+        window: "Wizard" > "Music" > "Make a soundtrack" opens it ("Melorath") on the movie's timeline; a
+        style chosen from its list and "Create soundtrack" (a question about objects on the music's track
+        answered Yes) make a music object from the movie's start at least to its pictures' end;
+        played from the start it sounds (the style's bass, which no clip carries); Cancel gives the movie
+        back as it was: its own music where it stood, and the bass no longer heard."""
+        self.dismiss_pop_ups(seen)
+        width, height = (int(v) for v in self.d.size.split("x"))
+        screen = (0, 0, width, height)
+        figures = self.bar_figures("soundtrack-bar-before")
+        was_timeline = bool(self.timeline_window(self.p.windows()))
+        self.open_help_wizard_topic("Music", "Make a soundtrack", seen, "09m-soundtrack-0-wizard")
+        is_dialog = lambda w: w.kind == "CEmotionControlDlg"  # noqa: E731
+        try:
+            dialog = self.p.wait_windows("the soundtrack generator", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if is_dialog(w) or w.kind == "CReqJXGUI"), None), 60)
+        except Failed:
+            raise Failed("\"Make a soundtrack\" opened nothing; shown: {} [{}] | {}".format(", ".join(
+                "{} {!r}".format(w.kind, w.title) for w in self.p.pop_ups()) or "nothing",
+                self.shot("09m-soundtrack-missing"), " | ".join(seen)))
+        if not is_dialog(dialog):
+            # A program folder without styles asks for them first.
+            raise Failed("the soundtrack generator asks {!r} before it shows [{}] | {}".format(
+                next((w.title for w in self.p.windows() if w.parent == dialog.handle and w.kind == "CJX_Static"),
+                     dialog.title), self.shot("09m-soundtrack-asked"), " | ".join(seen)))
+
+        def control(id, ws=None):
+            ws = ws if ws is not None else self.p.windows()
+            return next((w for w in ws if w.parent == dialog.handle and w.id == id), None)
+
+        def dialog_now():
+            return next((w for w in self.p.pop_ups() if is_dialog(w)), None)
+
+        # Drawn whole: on the screen, every control inside it, every button with its text on its face.
+        self.settle(dialog.rect, "soundtrack-dialog")
+        seen.append("{!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot("09m-soundtrack-1-opened")))
+        if not self.inside_rect(dialog.rect, screen):
+            raise Failed("the soundtrack generator stands off the screen at {} | {}".format(dialog.rect,
+                                                                                          " | ".join(seen)))
+        ws = self.p.windows()
+        wanted = {SOUNDTRACK_STYLE_FACE: "the style list", SOUNDTRACK_EMOTIONS: "the emotion list",
+                  SOUNDTRACK_PREVIEW: "Preview audio", SOUNDTRACK_ADD: "Add emotion",
+                  SOUNDTRACK_CREATE: "Create soundtrack", OK_BUTTON: "Apply", CANCEL_BUTTON: "Cancel"}
+        missing = [what for id, what in wanted.items() if not control(id, ws)]
+        outside = [what for id, what in wanted.items() if control(id, ws) and
+                   not self.inside_rect(control(id, ws).rect, dialog.rect)]
+        if missing or outside:
+            raise Failed("the soundtrack generator lacks {} and shows {} outside itself [{}] | {}".format(
+                ", ".join(missing) or "nothing", ", ".join(outside) or "nothing",
+                self.shot("09m-soundtrack-controls"), " | ".join(seen)))
+        bare = []
+        for id in (SOUNDTRACK_PREVIEW, SOUNDTRACK_ADD, SOUNDTRACK_CREATE, OK_BUTTON, CANCEL_BUTTON):
+            c = control(id, ws)
+            face = self.crop(c.rect, "soundtrack-face-{}".format(id))
+            if colour_count(face, (224, 228, 236), 40) < 4:
+                bare.append(wanted[id])
+        if bare:
+            self.faults.append("the soundtrack generator's buttons {} show no text [{}]".format(
+                ", ".join(bare), self.shot("09m-soundtrack-bare")))
+        # The generator shows the movie's timeline.
+        if not self.timeline_window(self.p.windows()):
+            self.faults.append("the soundtrack generator left the movie {} [{}]".format(
+                "on the storyboard" if not was_timeline else "without its timeline",
+                self.shot("09m-soundtrack-no-timeline")))
+            if not self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow"):
+                raise Failed("no timeline to see the music on | " + " | ".join(seen))
+        before = self.timeline_layout("soundtrack-before", dialog.rect)
+        if not before[0]:
+            raise Failed("the timeline shows no pictures' labels to measure the movie by [{}] | {}".format(
+                self.shot("09m-soundtrack-no-labels"), " | ".join(seen)))
+
+        # A style from the list: its emotions fill the mood list.
+        styles = sorted(os.path.dirname(os.path.join(folder, f)) for folder, _, files in os.walk(
+            os.path.join(PROGRAM_FOLDER, "Melorath Styles")) for f in files if f.lower() == "style.inf")
+        face = control(SOUNDTRACK_STYLE_FACE, ws)
+        emotions = control(SOUNDTRACK_EMOTIONS, ws)
+        moods = self.crop(emotions.rect, "soundtrack-moods-before")
+        self.p.focus(dialog.rect)
+        known = set(w.handle for w in self.p.pop_ups())
+        self.d.click(*face.centre())
+        try:
+            listing = self.p.wait_windows("the style list", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in known), None), 10)
+        except Failed:
+            raise Failed("a click on the style list opened nothing [{}] | {}".format(
+                self.shot("09m-soundtrack-no-list"), " | ".join(seen)))
+        seen.append("style list at {} [{}]".format(listing.rect, self.shot("09m-soundtrack-2-list")))
+        if not self.inside_rect(listing.rect, screen):
+            self.faults.append("the soundtrack generator's style list stands off the screen at {} [{}]".format(
+                listing.rect, self.shot("09m-soundtrack-list-off")))
+        # The styles, then "Purchase more styles online...": the second style where there are two.
+        entries = len(styles) + 1
+        pick = 1 if len(styles) > 1 else 0
+        x0, y0, x1, y1 = listing.rect
+        step = (y1 - y0 - 2) / float(entries)
+        self.d.click(x0 + 30, int(y0 + 1 + step * (pick + 0.5)))
+        try:
+            wait_for("the style list to close", lambda: all(w.handle != listing.handle for w in self.p.pop_ups()),
+                     10)
+        except Failed:
+            raise Failed("the style list stays open after a click on its entry [{}] | {}".format(
+                self.shot("09m-soundtrack-list-stays"), " | ".join(seen)))
+        chosen = self.settle(emotions.rect, "soundtrack-moods-chosen")
+        seen.append("style {} of {} chosen [{}]".format(pick + 1, len(styles), self.shot("09m-soundtrack-3-chosen")))
+        if pick and media.difference(moods, chosen) < 0.001:
+            raise Failed("choosing another style changed nothing in the mood list | " + " | ".join(seen))
+
+        # "Create soundtrack": it fills the movie with the style's moods and makes the music.
+        self.p.focus(dialog.rect)
+        self.d.click(*control(SOUNDTRACK_CREATE).centre())
+        asked = []
+
+        def made():
+            ws = self.p.windows()
+            for q in self.p.pop_ups(ws):
+                if is_dialog(q) or q.handle in asked:
+                    continue
+                yes = next((w for w in ws if w.parent == q.handle and w.title.strip() in ("Yes", "OK")), None)
+                if yes:
+                    asked.append(q.handle)
+                    text = next((w.title for w in ws if w.parent == q.handle and w.kind == "CJX_Static"), q.title)
+                    seen.append("asked {!r}, answered {} [{}]".format(text, yes.title.strip(),
+                                                                     self.shot("09m-soundtrack-asked")))
+                    self.p.focus(q.rect)
+                    self.d.click(*yes.centre())
+                return False
+            # Once made, "Vary only selected emotion" shows.
+            vary = control(SOUNDTRACK_VARY, ws)
+            return vary is not None and vary.style & WS_VISIBLE
+        try:
+            wait_for("the soundtrack to be made", made, 240)
+        except Failed:
+            raise Failed("\"Create soundtrack\" made nothing [{}] | {}".format(
+                self.shot("09m-soundtrack-not-made"), " | ".join(seen)))
+        dialog = dialog_now() or dialog
+        made_layout = self.timeline_layout("soundtrack-made", dialog.rect)
+        seen.append("made [{}]".format(self.shot("09m-soundtrack-4-made")))
+        pictures, sounds = made_layout
+        if not pictures:
+            raise Failed("after the run the timeline shows no pictures' labels | " + " | ".join(seen))
+        music = max(sounds, key=lambda s: s[1][1] - s[1][0], default=None)
+        if not music:
+            raise Failed("after the run the timeline shows no sound object | " + " | ".join(seen))
+        # The music runs from the movie's start (where its first picture may stand a little later) at least
+        # to its pictures' end; its last pattern is played whole, so it may reach a little beyond.
+        (m0, m1), (p0, p1) = music[1], pictures
+        length = float(p1 - min(m0, p0))
+        tolerance = max(6, 0.01 * length)
+        seen.append("music at rows {}-{}, columns {}-{} against the first track's {}-{}: {:.1%} of the movie's "
+                    "length".format(music[0][0], music[0][1], m0, m1, p0, p1, (m1 - m0) / length))
+        if m0 > p0 + tolerance or m1 < p1 - tolerance or m1 - p1 > 0.6 * length:
+            raise Failed("the music does not cover the movie | " + " | ".join(seen))
+
+        # Played from the start the music sounds. The generator's window may stand over the monitor's
+        # buttons: it is moved aside by its caption, as a person does.
+        buttons = [self.monitor_button(id).rect for id in (TO_START, PLAY, STOP)]
+        if any(self.overlap(b, dialog.rect) for b in buttons):
+            x0, y0, x1, y1 = dialog.rect
+            to_x, to_y = width - (x1 - x0) - 8, 40
+            self.d.drag(x0 + (x1 - x0) // 2, y0 + 8, to_x + (x1 - x0) // 2, to_y + 8, steps=15)
+            try:
+                dialog = wait_for("the soundtrack generator to move", lambda: (lambda d: d if d and d.rect[
+                    :2] != (x0, y0) else None)(dialog_now()), 10)
+            except Failed:
+                raise Failed("the soundtrack generator does not move by its caption [{}] | {}".format(
+                    self.shot("09m-soundtrack-stuck"), " | ".join(seen)))
+            seen.append("moved to {} [{}]".format(dialog.rect, self.shot("09m-soundtrack-5-moved")))
+            if any(self.overlap(b, dialog.rect) for b in buttons):
+                raise Failed("the soundtrack generator still covers the monitor's buttons | " + " | ".join(seen))
+        dialog_picture = self.crop(dialog.rect, "soundtrack-dialog-before-play")
+        bass = self.play_sound("09m-soundtrack-play", 6.0)
+        heard = sorted(bass)[len(bass) // 2] if bass else 0.0
+        seen.append("played: bass level {:.4f} (median of {} half seconds) [{}]".format(
+            heard, len(bass), self.shot("09m-soundtrack-6-played")))
+        if heard < 0.006:
+            raise Failed("the music is not heard when the movie plays | " + " | ".join(seen))
+        # A click into the main window must not hide the generator's window behind it.
+        dialog = dialog_now() or dialog
+        if media.difference(dialog_picture, self.crop(dialog.rect, "soundtrack-dialog-after-play")) > 0.2:
+            self.faults.append("the soundtrack generator's window went behind the main window when Play was "
+                               "clicked [{}]".format(self.shot("09m-soundtrack-behind")))
+
+        # Cancel gives the movie back as it was.
+        self.p.focus(dialog.rect)
+        cancel = control(CANCEL_BUTTON)
+        if not cancel:
+            raise Failed("the soundtrack generator shows no Cancel | " + " | ".join(seen))
+        self.d.click(*cancel.centre())
+        try:
+            wait_for("the soundtrack generator to close", lambda: not dialog_now(), 30)
+        except Failed:
+            raise Failed("the soundtrack generator stays open after Cancel [{}] | {}".format(
+                self.shot("09m-soundtrack-stays"), " | ".join(seen)))
+        left = self.p.pop_ups()
+        if left:
+            raise Failed("after Cancel the program shows {} [{}] | {}".format(
+                ", ".join("{} {!r}".format(w.kind, w.title) for w in left), self.shot("09m-soundtrack-left"),
+                " | ".join(seen)))
+        t = self.timeline_window(self.p.windows())
+        closed = self.settle(t.rect, "soundtrack-closed")
+        cancelled = self.shot("09m-soundtrack-7-cancelled")
+        seen.append("closed by Cancel [{}]".format(cancelled))
+        # What the timeline shows once drawn anew (the draw mode buttons redraw it whole).
+        self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
+        self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow")
+        after = self.timeline_layout("soundtrack-after")
+        redrawn = self.settle(self.timeline_window(self.p.windows()).rect, "soundtrack-redrawn")
+        if media.difference(closed, redrawn) > 0.003:
+            self.faults.append("after the soundtrack generator's Cancel the timeline keeps its marks (mood "
+                               "ranges, no grid) until it is drawn anew ({:.1%} differs) [{}, {}]".format(
+                                   media.difference(closed, redrawn), cancelled,
+                                   self.shot("09m-soundtrack-8-redrawn")))
+
+        def relative(layout):
+            (p0, p1), sounds = layout
+            return [((a - p0) / float(p1 - p0), (b - p0) / float(p1 - p0)) for _, (a, b) in sounds]
+        if not after[0]:
+            raise Failed("after Cancel the timeline shows no pictures' labels | " + " | ".join(seen))
+        was, now = relative(before), relative(after)
+        seen.append("sound objects before {} and after Cancel {} (from the pictures' start, in their length)"
+                    .format(", ".join("{:.2f}-{:.2f}".format(*s) for s in was),
+                            ", ".join("{:.2f}-{:.2f}".format(*s) for s in now)))
+        if len(was) != len(now) or any(abs(a - c) > 0.02 or abs(b - d) > 0.02 for (a, b), (c, d) in zip(was, now)):
+            raise Failed("after Cancel the movie's sound objects stand otherwise than before | " + " | ".join(seen))
+        quiet = self.play_sound("09m-soundtrack-play-again", 4.0)
+        rest = sorted(quiet)[len(quiet) // 2] if quiet else 0.0
+        seen.append("played again: bass level {:.4f}".format(rest))
+        if rest > heard / 3:
+            raise Failed("after Cancel the music is still heard | " + " | ".join(seen))
+        if figures != self.bar_figures("soundtrack-bar-after"):
+            self.faults.append("after the soundtrack generator's Cancel the information bar shows other figures "
+                               "than before it opened [{}]".format(self.shot("09m-soundtrack-bar")))
+        return " | ".join(seen)
+
+    @staticmethod
+    def inside_rect(inner, outer):
+        return (inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2] and
+                inner[3] <= outer[3])
+
+    @staticmethod
+    def overlap(a, b):
+        return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
     def step_cleanup(self):
         """The clean-up wizard from the keyboard (Ctrl+Alt+G, "File > Cleaning Assistant..."): "Search and
         delete superfluous files" and Continue search the export folder, and the wizard shows the files it
@@ -4098,6 +4531,7 @@ class Scenario:
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
+             ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
@@ -4136,7 +4570,7 @@ class Scenario:
 
 
 def main():
-    global OUT, TOOL, PROGRAM, DEVICES
+    global OUT, TOOL, PROGRAM, PROGRAM_FOLDER, DEVICES
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--size", default="1920x1080", help="the screen, e.g. 1280x800")
@@ -4151,6 +4585,7 @@ def main():
     OUT = os.path.abspath(args.pictures) if args.pictures else os.path.join(args.build, "desktop-test")
     TOOL = os.path.join(args.build, "bin", "jx_desktop")
     PROGRAM = os.path.join(args.build, "bin", "jxstudio")
+    PROGRAM_FOLDER = os.path.join(args.build, "share", "jxstudio")
     media_dir = os.path.join(args.build, "desktop-media")
     # One run at a time in a build folder: a second would take the first one's home and pictures.
     guard = open(os.path.join(args.build, "desktop-test.lock"), "w")
