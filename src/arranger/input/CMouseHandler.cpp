@@ -19,16 +19,19 @@
 #include "arranger/view/DrawModeTable.h"
 #include "arranger/view/DrawModes.h"
 #include "core/memory/ProgramBase.h"
+#include "core/settings/ShellHelpers.h"
 #include "disc/discmaker/DiscObjects.h"
 #include "model/insert/FileKinds.h"
 #include "model/media/ImportFileInfo.h"
 #include "arranger/input/ArrangerGestures.h"
+#include "arranger/input/GestureServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
 #include "model/records/ShellServices.h"
 #include "model/records/Undo.h"
 #include "platform/ui/User.h"
+#include "project/load/TakeFiles.h"
 #include "audio/preview/PreviewFileFacts.h"
 #include "formats/audio/AudioReaders.h"
 #include "video/media/MediaReaders.h"
@@ -41,6 +44,8 @@ namespace mouse_handler_impl {
 
 // Display flag of a cell being dragged (shown darkened).
 constexpr uint32_t kDraggedCell = 0x4;
+// The explorer's folder command that has every file list load its location again.
+constexpr int32_t kExplorerReloadLists = 14;
 
 HWND ViewWindowOf(ProjektInfo* projekt) {
   CBex4View* view = GetProjektView(projekt);
@@ -345,6 +350,31 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
   }
   // The end marker keeps to the movie's end when it stood there.
   const bool endAtEnd = GetEndMarkerPos(movie) == GetEndOfLastObject(movie, true);
+  if (IsClientPointOverExplorer(movie, m_DragX, m_DragY)) {
+    // Let go over the explorer's file list: the chosen cells become take
+    // files in the folder it shows and leave the storyboard.
+    char folder[MAX_PATH] = {};
+    CopyExplorerFolderPath(folder);
+    SaveSelectedObjectsToFolder(movie, folder, 0);
+    gestures::ShowExplorerFolder(kExplorerReloadLists);
+    MoveGroupList list;
+    AddSelectedCellsToList(&list, movie, false);
+    RemoveMoveGroupsFromTracks(&list);
+    FreeMoveGroupList(&list, true);
+  } else if (!DropCellsOnStoryboard(movie, dragged, imageRect)) {
+    return false;
+  }
+  if (endAtEnd)
+    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_END, nullptr), GetEndOfLastObject(movie, true), -1, MCE_GLUE,
+                    nullptr);
+  RedrawVisibleTracks(movie);
+  IncProjektChangeCount(movie);
+  CreateUndoProjekt(movie);
+  Reset();
+  return true;
+}
+
+bool CStoryBoardMouseHandler::DropCellsOnStoryboard(ProjektInfo* movie, PlayListEntry* dragged, const RECT& imageRect) {
   SampleInfo* under = nullptr;
   if (FindTrackAtPoint(movie, 0, m_DragX, m_DragY, &under, nullptr) < 0 || !IsStoryboardTrackZero(movie, under))
     return false;
@@ -369,13 +399,6 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
   if (IsStoryboardMode(movie->pi_DrawMode))
     MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr),
                     static_cast<int32_t>(jx::disc::GetObjectVisibleStart(movie, dragged)), 0, 0, nullptr);
-  if (endAtEnd)
-    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_END, nullptr), GetEndOfLastObject(movie, true), -1, MCE_GLUE,
-                    nullptr);
-  RedrawVisibleTracks(movie);
-  IncProjektChangeCount(movie);
-  CreateUndoProjekt(movie);
-  Reset();
   return true;
 }
 

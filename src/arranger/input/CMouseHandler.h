@@ -98,6 +98,10 @@ class CStoryBoardMouseHandler : public CMouseHandler {
   // cell without an object) as the drag image.
   bool BuildDragImage(PlayListEntry* object);
   void HideDragImage();
+  // The dragged cell (with the other chosen ones) moved to the storyboard
+  // place the image stands over; false when the drop is not on the
+  // storyboard's track.
+  bool DropCellsOnStoryboard(ProjektInfo* movie, PlayListEntry* dragged, const RECT& imageRect);
   // The gesture track's record in the active view.
   SampleInfoView* ImageRecord(ProjektInfo* projekt);
   CBigCursor m_DragImage;

@@ -1,11 +1,19 @@
 #include "project/load/TakeFiles.h"
 
+#include "core/samples/Progress.h"
 #include "model/records/Lookups.h"
 #include "project/load/LoadSupport.h"
 #include "project/load/ProjectRecords.h"
+#include "project/names/SideFileNames.h"
 #include "project/riff/RiffFile.h"
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
+#include "records/Ranges.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -13,6 +21,7 @@ constexpr FOURCC kFormTake = RiffId("ZYLO");
 constexpr FOURCC kChunkMediaFile = RiffId("file");
 constexpr FOURCC kListObject = RiffId("plen");
 constexpr size_t kPathLimit = 4096;
+constexpr int32_t kTextSaving = 1555;  // "Saving..."
 
 struct SavedSpan {
   int32_t startSample, endSample, startZeit, endZeit, tempEndZeit;
@@ -66,6 +75,37 @@ bool SaveObjectPartToFile(ProjektInfo* movie, SampleInfo* track, PlayListEntry* 
   Restore(object, kept);
   if (below) Restore(below, keptBelow);
   return ok;
+}
+
+int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int32_t flags) {
+  (void)flags;
+  if (!movie || !folder || !*folder) return 0;
+  std::vector<std::pair<SampleInfo*, PlayListEntry*>> chosen;
+  for (SampleInfo* track : TracksOf(movie))
+    for (PlayListEntry* object : ObjectsOf(track))
+      if (object->ple_Flags & PLE_SELECTED) chosen.emplace_back(track, object);
+  std::vector<PlayListEntry*> partners;
+  for (const auto& [track, object] : chosen)
+    if (PlayListEntry* below = GetLinkedObjectBelow(movie, object)) partners.push_back(below);
+  std::string base = folder;
+  if (base.back() != '/' && base.back() != '\\') base += '/';
+  StartProgress(0, static_cast<int32_t>(chosen.size()), kTextSaving, 0, 0, 0);
+  int32_t written = 0, step = 0;
+  for (const auto& [track, object] : chosen) {
+    SetProgress(++step, 1);
+    if (std::find(partners.begin(), partners.end(), object) != partners.end()) continue;
+    std::string name = MediaPathOf(object->ple_SourceProjekt);
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.empty()) name = object->ple_Name;
+    char path[MAX_PATH] = {};
+    if (!MakeTakeFileName(path, (base + name).c_str())) continue;
+    if (SaveObjectPartToFile(movie, track, object, path, object->ple_StartSample, object->ple_StartZeit,
+                             object->ple_EndSample, object->ple_EndZeit))
+      ++written;
+  }
+  EndProgress();
+  return written;
 }
 
 bool ReadTakeFile(const char* path, TakeFile* out) {

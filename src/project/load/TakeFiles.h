@@ -21,6 +21,14 @@ struct SampleInfo;
 bool SaveObjectPartToFile(ProjektInfo* movie, SampleInfo* track, PlayListEntry* object, const char* path,
                           int32_t sourceStart, int32_t movieStart, int32_t sourceEnd, int32_t movieEnd);
 
+// Every selected object of the movie as a take of its whole length, each
+// into a file of its own in the folder, named after its media file (the
+// object's name without one) with ".tak" and numbered when that name is
+// taken; an object that is the linked object below of a selected one goes
+// into its partner's file. Shows the progress "Saving..." over the objects.
+// The flags are not used (0). The number of files written.
+int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int32_t flags);
+
 // What a take file holds: the media file and the objects, as unattached
 // records the caller frees with FreeTakeFile.
 struct TakeFile {

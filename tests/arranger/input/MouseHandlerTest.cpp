@@ -1,8 +1,9 @@
 // The mouse handlers of drags over a movie: a storyboard cell dragged with
-// the mouse through the view to another place, a press beside the cells that
-// the storyboard's handler takes from the gestures, and a media file dragged
-// from the explorer over the timeline (target track and drop position follow
-// the mouse; a release outside the handler's sight ends the gesture).
+// the mouse through the view to another place or over the explorer's file
+// list, a press beside the cells that the storyboard's handler takes from
+// the gestures, and a media file dragged from the explorer over the timeline
+// (target track and drop position follow the mouse; a release outside the
+// handler's sight ends the gesture).
 #include "../view/ViewFixture.h"
 
 #include "../draw/FrameSkinPieces.h"
@@ -21,6 +22,8 @@
 #include "records/Ranges.h"
 #include "formats/services/FormatServices.h"
 #include "model/media/SampleEngineServices.h"
+#include "core/settings/ShellHelpers.h"
+#include "project/load/TakeFiles.h"
 #include "arranger/input/StoryboardDragImage.h"
 #include "platform/ui/Presenter.h"
 #include "support/ByteWriter.h"
@@ -29,6 +32,8 @@
 #include "video/bitmaps/dib/DibServices.h"
 
 #include <QImage>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <vector>
@@ -118,6 +123,12 @@ class MouseHandlerTest : public ViewTest {
     if (view_) ShowSpan(movie_, 144000);
     return cells;
   }
+  // The same in a movie of its own, for each case of a table.
+  std::vector<PlayListEntry*> ThreeCellsInANewMovie() {
+    movie_ = Movie(2);
+    active_ = movie_;
+    return ThreeCellsShown();
+  }
   // The movie's marker of the type (start or end) at the position.
   void PlaceMarker(int32_t type, int32_t position) {
     CursorPosition at{position, nullptr};
@@ -171,9 +182,7 @@ TEST_F(MouseHandlerTest, ACellDraggedToTheEndTakesTheStartMarkerAlong) {
   };
   for (const Case& k : {Case{"end marker at the end", 144000, 144000}, Case{"end marker inside", 120000, 120000}}) {
     SCOPED_TRACE(k.what);
-    movie_ = Movie(2);
-    active_ = movie_;
-    const std::vector<PlayListEntry*> cells = ThreeCellsShown();
+    const std::vector<PlayListEntry*> cells = ThreeCellsInANewMovie();
     ASSERT_NE(nullptr, view_);
     PlayListEntry *a = cells[0], *b = cells[1], *c = cells[2];
     movie_->pi_Size = 480000;
@@ -191,6 +200,89 @@ TEST_F(MouseHandlerTest, ACellDraggedToTheEndTakesTheStartMarkerAlong) {
     Close(view_);
     view_ = nullptr;
   }
+}
+
+// A cell let go over the explorer's file list (a window of its own beside the
+// view) is saved as a take file into the folder the explorer shows, every
+// file list is asked to load its location again, and the cell leaves the
+// storyboard, one undo step; let go on another cell it moves there as
+// before, and nothing is saved.
+TEST_F(MouseHandlerTest, ACellLetGoOverTheExplorersListIsSavedThereAndLeavesTheStoryboard) {
+  static HWND s_list = nullptr;
+  static HWND s_view = nullptr;
+  static std::string s_folder;
+  static std::vector<int32_t> s_shown;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "MouseHandlerTestFileList";
+  RegisterClass(&wc);
+  const GestureServices savedGestures = GestureServiceSlot().Update([](GestureServices& g) {
+    g.isClientPointOverExplorer = [](ProjektInfo*, int32_t x, int32_t y) {
+      POINT point{x, y};
+      ::ClientToScreen(s_view, &point);
+      RECT rect{};
+      return ::IsWindowVisible(s_list) && ::GetWindowRect(s_list, &rect) && ::PtInRect(&rect, point);
+    };
+    g.showExplorerFolder = [](int32_t folder) { s_shown.push_back(folder); };
+  });
+  const ShellHelperServices savedShell =
+      ShellHelperServiceSlot().Update([](ShellHelperServices& s) { s.explorerCurrentPath = [] { return s_folder; }; });
+  struct Case {
+    const char* what;
+    bool overList;
+  };
+  for (const Case& k : {Case{"over the list", true}, Case{"on the last cell", false}}) {
+    SCOPED_TRACE(k.what);
+    const std::vector<PlayListEntry*> cells = ThreeCellsInANewMovie();
+    ASSERT_NE(nullptr, view_);
+    PlayListEntry *a = cells[0], *b = cells[1], *c = cells[2];
+    std::strcpy(a->ple_Name, "Beach");
+    const std::filesystem::path folder = jxtest::ScratchDir(std::string("explorer-") + (k.overList ? "list" : "cell"));
+    s_folder = folder.string() + "/";
+    s_shown.clear();
+    s_view = view_->m_hWnd;
+    RECT viewRect{};
+    ::GetWindowRect(s_view, &viewRect);
+    s_list = ::CreateWindowEx(0, "MouseHandlerTestFileList", "", WS_POPUP | WS_VISIBLE, viewRect.left,
+                              viewRect.bottom + 20, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, s_list);
+    RECT listRect{};
+    ::GetWindowRect(s_list, &listRect);
+    const int32_t undoBefore = movie_->pi_UndoProjekts;
+    const POINT from = CellCentre(a);
+    const POINT to = k.overList ? POINT{(listRect.left + listRect.right) / 2, (listRect.top + listRect.bottom) / 2}
+                                : CellCentre(c);
+    // Across the cells first, so the drag is one over the storyboard.
+    PressAndMoveTowards(from, CellCentre(c), 5, 5);
+    JxMoveMouse(to);
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    JxPumpMessages();
+    EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+    if (k.overList) {
+      EXPECT_EQ((std::vector<PlayListEntry*>{b, c}), Cells());
+      ASSERT_EQ(std::vector<std::string>{"Beach.tak"}, files);
+      TakeFile take;
+      ASSERT_TRUE(ReadTakeFile((folder / "Beach.tak").string().c_str(), &take));
+      ASSERT_EQ(1u, take.objects.size());
+      EXPECT_STREQ("Beach", take.objects[0]->ple_Name);
+      EXPECT_EQ(0, take.objects[0]->ple_StartZeit);
+      EXPECT_EQ(48000, take.objects[0]->ple_EndZeit);
+      FreeTakeFile(&take);
+      EXPECT_EQ(std::vector<int32_t>{14}, s_shown) << "every file list loads its location again";
+    } else {
+      EXPECT_EQ((std::vector<PlayListEntry*>{b, a, c}), Cells());
+      EXPECT_TRUE(files.empty());
+      EXPECT_TRUE(s_shown.empty());
+    }
+    ::DestroyWindow(s_list);
+    s_list = nullptr;
+    Close(view_);
+    view_ = nullptr;
+  }
+  ShellHelperServiceSlot().Update([&](ShellHelperServices& s) { s = savedShell; });
+  GestureServiceSlot().Update([&](GestureServices& g) { g = savedGestures; });
 }
 
 // A click on a cell (a press and a release without a move) puts the start
