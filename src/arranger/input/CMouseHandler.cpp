@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "arranger/draw/ObjectDrawing.h"
 #include "arranger/draw/CompleteView.h"
@@ -20,6 +21,7 @@
 #include "arranger/view/DrawModes.h"
 #include "core/memory/ProgramBase.h"
 #include "core/settings/ShellHelpers.h"
+#include "core/system/Requesters.h"
 #include "disc/discmaker/DiscObjects.h"
 #include "model/insert/FileKinds.h"
 #include "model/media/ImportFileInfo.h"
@@ -355,8 +357,19 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
     // files in the folder it shows and leave the storyboard.
     char folder[MAX_PATH] = {};
     CopyExplorerFolderPath(folder);
-    SaveSelectedObjectsToFolder(movie, folder, 0);
+    const int32_t saved = SaveSelectedObjectsToFolder(movie, folder, 0);
     gestures::ShowExplorerFolder(kExplorerReloadLists);
+    if (saved < 0) {
+      // Cells whose files could not be written stay on the storyboard: taking
+      // them out would leave the user's objects nowhere but in the undo.
+      std::string text = "The objects could not be saved as files into \"";
+      text += folder;
+      text += "\". They stay on the storyboard.";
+      ShowMessage(text.c_str());
+      RedrawVisibleTracks(movie);
+      Reset();
+      return true;
+    }
     MoveGroupList list;
     AddSelectedCellsToList(&list, movie, false);
     RemoveMoveGroupsFromTracks(&list);

@@ -79,7 +79,8 @@ bool SaveObjectPartToFile(ProjektInfo* movie, SampleInfo* track, PlayListEntry* 
 
 int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int32_t flags) {
   (void)flags;
-  if (!movie || !folder || !*folder) return 0;
+  if (!movie) return 0;
+  if (!folder || !*folder) return -1;
   std::vector<std::pair<SampleInfo*, PlayListEntry*>> chosen;
   for (SampleInfo* track : TracksOf(movie))
     for (PlayListEntry* object : ObjectsOf(track))
@@ -91,6 +92,7 @@ int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int3
   if (base.back() != '/' && base.back() != '\\') base += '/';
   StartProgress(0, static_cast<int32_t>(chosen.size()), kTextSaving, 0, 0, 0);
   int32_t written = 0, step = 0;
+  bool failed = false;
   for (const auto& [track, object] : chosen) {
     SetProgress(++step, 1);
     if (std::find(partners.begin(), partners.end(), object) != partners.end()) continue;
@@ -99,13 +101,15 @@ int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int3
     if (slash != std::string::npos) name.erase(0, slash + 1);
     if (name.empty()) name = object->ple_Name;
     char path[MAX_PATH] = {};
-    if (!MakeTakeFileName(path, (base + name).c_str())) continue;
-    if (SaveObjectPartToFile(movie, track, object, path, object->ple_StartSample, object->ple_StartZeit,
+    if (MakeTakeFileName(path, (base + name).c_str()) &&
+        SaveObjectPartToFile(movie, track, object, path, object->ple_StartSample, object->ple_StartZeit,
                              object->ple_EndSample, object->ple_EndZeit))
       ++written;
+    else
+      failed = true;
   }
   EndProgress();
-  return written;
+  return failed ? -1 : written;
 }
 
 bool ReadTakeFile(const char* path, TakeFile* out) {

@@ -26,7 +26,8 @@ bool SaveObjectPartToFile(ProjektInfo* movie, SampleInfo* track, PlayListEntry* 
 // object's name without one) with ".tak" and numbered when that name is
 // taken; an object that is the linked object below of a selected one goes
 // into its partner's file. Shows the progress "Saving..." over the objects.
-// The flags are not used (0). The number of files written.
+// The flags are not used (0). The number of files written; -1 without a
+// folder or when a file could not be written (those written stay).
 int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int32_t flags);
 
 // What a take file holds: the media file and the objects, as unattached

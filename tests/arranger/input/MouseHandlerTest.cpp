@@ -206,7 +206,8 @@ TEST_F(MouseHandlerTest, ACellDraggedToTheEndTakesTheStartMarkerAlong) {
 // view) is saved as a take file into the folder the explorer shows, every
 // file list is asked to load its location again, and the cell leaves the
 // storyboard, one undo step; let go on another cell it moves there as
-// before, and nothing is saved.
+// before, and nothing is saved; over the list of a folder that cannot be
+// written the cell stays where it stood, with no undo step.
 TEST_F(MouseHandlerTest, ACellLetGoOverTheExplorersListIsSavedThereAndLeavesTheStoryboard) {
   static HWND s_list = nullptr;
   static HWND s_view = nullptr;
@@ -230,15 +231,18 @@ TEST_F(MouseHandlerTest, ACellLetGoOverTheExplorersListIsSavedThereAndLeavesTheS
   struct Case {
     const char* what;
     bool overList;
+    bool writable;
   };
-  for (const Case& k : {Case{"over the list", true}, Case{"on the last cell", false}}) {
+  for (const Case& k : {Case{"over the list", true, true}, Case{"on the last cell", false, true},
+                        Case{"over the list of a folder that cannot be written", true, false}}) {
     SCOPED_TRACE(k.what);
     const std::vector<PlayListEntry*> cells = ThreeCellsInANewMovie();
     ASSERT_NE(nullptr, view_);
     PlayListEntry *a = cells[0], *b = cells[1], *c = cells[2];
     std::strcpy(a->ple_Name, "Beach");
-    const std::filesystem::path folder = jxtest::ScratchDir(std::string("explorer-") + (k.overList ? "list" : "cell"));
-    s_folder = folder.string() + "/";
+    const std::filesystem::path folder =
+        jxtest::ScratchDir(std::string("explorer-") + (k.overList ? "list" : "cell") + (k.writable ? "" : "-gone"));
+    s_folder = k.writable ? folder.string() + "/" : (folder / "gone").string() + "/";
     s_shown.clear();
     s_view = view_->m_hWnd;
     RECT viewRect{};
@@ -257,10 +261,13 @@ TEST_F(MouseHandlerTest, ACellLetGoOverTheExplorersListIsSavedThereAndLeavesTheS
     JxMoveMouse(to);
     JxInputMouseButton(to, VK_LBUTTON, false);
     JxPumpMessages();
-    EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts);
+    EXPECT_EQ(undoBefore + (k.writable ? 1 : 0), movie_->pi_UndoProjekts);
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename().string());
-    if (k.overList) {
+    if (!k.writable) {
+      EXPECT_EQ((std::vector<PlayListEntry*>{a, b, c}), Cells()) << "the cell stays when its file cannot be written";
+      EXPECT_TRUE(files.empty());
+    } else if (k.overList) {
       EXPECT_EQ((std::vector<PlayListEntry*>{b, c}), Cells());
       ASSERT_EQ(std::vector<std::string>{"Beach.tak"}, files);
       TakeFile take;
