@@ -75,8 +75,11 @@ struct RichEditState : ControlCore {
   // The last range EM_FORMATRANGE laid out, for EM_DISPLAYBAND.
   std::unique_ptr<QTextDocument> band;
   HDC bandDc = nullptr;
-  // The last EM_UNDO took a change back: the next one puts it in again.
+  // The last EM_UNDO took a change back: the next one puts it in again,
+  // with the selection the change had left.
   bool undone = false;
+  int undoneAnchor = 0;
+  int undoneCaret = 0;
   // The most characters typing and pasting may bring.
   UINT limit = kDefaultTextLimit;
   // The format of what goes in at a caret next while the text stays as it
@@ -1507,10 +1510,17 @@ bool Undo(HWND h, RichEditState* st) {
   if (!CanUndo(h, st)) return false;
   QTextCursor cursor = Selection(st);
   const bool redo = st->undone;
-  if (redo) st->doc.redo(&cursor);
-  else st->doc.undo(&cursor);
-  st->anchor = cursor.anchor();
-  st->caret = cursor.position();
+  if (redo) {
+    st->doc.redo();
+    st->anchor = std::clamp(st->undoneAnchor, 0, Length(st));
+    st->caret = std::clamp(st->undoneCaret, 0, Length(st));
+  } else {
+    st->undoneAnchor = st->anchor;
+    st->undoneCaret = st->caret;
+    st->doc.undo(&cursor);
+    st->anchor = cursor.anchor();
+    st->caret = cursor.position();
+  }
   Changed(h, st);
   st->undone = !redo;
   return true;
@@ -1804,7 +1814,12 @@ LRESULT HandleMessage(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           const QTextCharFormat* kept = KeptInsertionFormat(st, cursor.position());
           QTextCharFormat next = kept ? *kept : cursor.charFormat();
           next.merge(format);
+          // An empty line taking the format is part of the change before
+          // it, so that one undo takes both back.
+          cursor.joinPreviousEditBlock();
           KeepInsertionFormat(st, cursor, next);
+          cursor.endEditBlock();
+          st->insertion->revision = st->doc.revision();
         }
       } else {
         // The default format: the whole text and what is typed later.

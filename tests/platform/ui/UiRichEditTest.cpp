@@ -666,6 +666,54 @@ TEST_F(UiRichEdit, AFormatSetWithoutASelectionFormatsWhatIsTypedAtTheCaret) {
   EXPECT_FALSE(formatAt(3, 4).dwEffects & CFE_BOLD) << "the letter after it";
 }
 
+// A format set at the caret of an empty line goes with the change that left
+// the line empty into one undo step: an undo brings the text back, the next
+// takes it out again.
+TEST_F(UiRichEdit, AnUndoAfterAFormatSetAtTheCaretOfAnEmptyLineTakesBackTheChangeBefore) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // from "Hello" selected whole
+    int formats;                   // how many formats are set at the caret then
+    const char* changed;
+    DWORD caret;  // after the change
+  };
+  const std::vector<Case> cases = {
+      {"cleared, then bold", [&] { SendMessage(edit, WM_CLEAR, 0, 0); }, 1, "", 0},
+      {"cut, then bold", [&] { SendMessage(edit, WM_CUT, 0, 0); }, 1, "", 0},
+      {"deleted by key, then bold twice", [] { JxPressKey(VK_DELETE); }, 2, "", 0},
+      {"a new line begun, then bold",
+       [&] {
+         SendMessage(edit, EM_SETSEL, 5, 5);
+         JxTypeText("\r");
+       },
+       1, "Hello\r\n", 6},
+  };
+  SetFocus(edit);
+  for (const Case& c : cases) {
+    SetWindowText(edit, "Hello");
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    c.change();
+    ASSERT_EQ(Text(), c.changed) << c.name;
+    CHARFORMATA bold = Format(CFM_BOLD, CFE_BOLD);
+    for (int i = 0; i < c.formats; ++i)
+      EXPECT_TRUE(SendMessage(edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold))) << c.name;
+    EXPECT_TRUE(SendMessage(edit, EM_CANUNDO, 0, 0)) << c.name;
+    SendMessage(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(Text(), "Hello") << c.name;
+    SendMessage(edit, EM_UNDO, 0, 0);
+    EXPECT_EQ(Text(), c.changed) << c.name << ": the undo undone";
+    DWORD from = 0, to = 0;
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, c.caret) << c.name << ": the caret as the change left it";
+    EXPECT_EQ(to, c.caret) << c.name;
+    CHARFORMATA got{};
+    got.cbSize = sizeof got;
+    SendMessage(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+    EXPECT_TRUE(got.dwEffects & CFE_BOLD) << c.name << ": the empty line's format is back";
+  }
+  JxEmptyClipboard();
+}
+
 // Home and End go to the paragraph's ends, with Ctrl to the text's, Shift
 // selecting on the way; Ctrl+A selects all, so typing replaces the text.
 TEST_F(UiRichEdit, HomeEndAndCtrlAMoveAndSelectByKeys) {
