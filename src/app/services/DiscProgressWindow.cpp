@@ -26,7 +26,12 @@ void CDiscProgressWindow::SetText(const char* text) { m_dialog->SetMessageLine(t
 void CDiscProgressWindow::SetPercent(int32_t percent) { m_dialog->SetProgressPosition(percent); }
 
 bool CDiscProgressWindow::Cancelled() {
-  if (!m_bCancelled && m_dialog->ContinueCheck() == 0) m_bCancelled = true;
+  // A window that is gone (Alt+F4, the desktop's close: the dialog destroys
+  // itself and enables the main window again) stops the burn as Cancel does,
+  // also when it went in this very pump.
+  if (!m_bCancelled &&
+      (!m_dialog->GetSafeHwnd() || m_dialog->ContinueCheck() == 0 || !m_dialog->GetSafeHwnd()))
+    m_bCancelled = true;
   return m_bCancelled;
 }
 

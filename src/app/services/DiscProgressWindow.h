@@ -21,7 +21,8 @@ class CDiscProgressWindow final : public DiscProgressWindow {
   void SetText(const char* text) override;
   // Pumps the thread's messages, then shows the percent.
   void SetPercent(int32_t percent) override;
-  // Pumps; true from the first click on Cancel on.
+  // Pumps; true from the first click on Cancel on, and once the window is
+  // gone.
   bool Cancelled() override;
 
   CProgressDlg1& Dialog() { return *m_dialog; }
