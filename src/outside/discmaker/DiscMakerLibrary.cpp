@@ -51,7 +51,8 @@ struct Disc {
 // The program's progress of the authoring running: its functions, the part
 // of the whole (in percent) the current step covers, the last percent told,
 // and the program's first answer that stopped the work (1 cancel, any other
-// value a failure; 0 while it goes on).
+// value a failure; 0 while it goes on); whether the tool at the end began,
+// the first thing to write at the target.
 struct Authoring {
   ProgressFunction progress = nullptr;
   MessageFunction message = nullptr;
@@ -59,6 +60,7 @@ struct Authoring {
   int32_t low = 0, high = 100;
   int32_t told = 0;
   int32_t answer = 0;
+  bool toolBegan = false;
 };
 
 struct State {
@@ -512,7 +514,9 @@ bool MovieStep(size_t index, size_t count, bool menu) {
 // The tool at the end begins; false once the program stopped the work.
 bool ToolStep(const char* text) {
   Step(text, 90, 100);
-  return TellStep(0);
+  if (!TellStep(0)) return false;
+  S().authoring.toolBegan = true;
+  return true;
 }
 
 int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work) {
@@ -557,6 +561,13 @@ int32_t AuthorDvd(Disc& disc, const std::string& folder, const std::string& work
              : 1;
 }
 
+// The CUE file beside a VCD image: "disc.bin" has "disc.cue", any other name
+// the name with ".cue" added.
+std::string CuePath(const std::string& image) {
+  const bool bin = image.size() > 4 && image.compare(image.size() - 4, 4, ".bin") == 0;
+  return bin ? image.substr(0, image.size() - 4) + ".cue" : image + ".cue";
+}
+
 int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work) {
   const std::string& vcdxbuild = S().vcdxbuild;
   if (vcdxbuild.empty()) return 3;
@@ -581,9 +592,7 @@ int32_t AuthorVcd(Disc& disc, const std::string& image, const std::string& work)
   if (!file) return 1;
   const bool written = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
   if (std::fclose(file) != 0 || !written) return 1;
-  const std::string cue = image.size() > 4 && image.compare(image.size() - 4, 4, ".bin") == 0
-                              ? image.substr(0, image.size() - 4) + ".cue"
-                              : image + ".cue";
+  const std::string cue = CuePath(image);
   if (!ToolStep("Writing the disc image")) return 1;
   return RunTool({vcdxbuild, "--cue-file=" + cue, "--bin-file=" + image, description}, work + "/author.log") ? 0 : 1;
 }
@@ -1024,35 +1033,35 @@ JX_EXPORT int32_t AuthorVideoDiscWithProgress(DiscHandle handle, const char* tar
     s.authoring.message = progress->message;
     s.authoring.userData = progress->userData;
   }
+  const std::string cue = CuePath(target);
   struct stat before {};
   const bool targetWasThere = lstat(target, &before) == 0;
+  const bool cueWasThere = vcd && lstat(cue.c_str(), &before) == 0;
   ++s.busy;
   int32_t result =
       dvd ? AuthorDvd(*disc, target, work) : vcd ? AuthorVcd(*disc, target, work) : AuthorDataDisc(*disc, target, work);
   --s.busy;
   if (result == 0) TellStep(100);
   const bool cancelled = result != 0 && Cancelled();
+  const bool toolBegan = s.authoring.toolBegan;
   s.authoring = Authoring{};
   std::error_code ec;
   if (cancelled) {
     // Nothing of a cancelled authoring stays: its work folder, its log, and
-    // what it wrote of the target.
+    // what it wrote of the target. Only the tool writes there, so what was
+    // there before the tool began is another's.
     namespace fs = std::filesystem;
     fs::remove_all(work, ec);
     if (dvd && targetWasThere) {
-      fs::remove_all(fs::path(target) / "VIDEO_TS", ec);
-      fs::remove_all(fs::path(target) / "AUDIO_TS", ec);
+      if (toolBegan) {
+        fs::remove_all(fs::path(target) / "VIDEO_TS", ec);
+        fs::remove_all(fs::path(target) / "AUDIO_TS", ec);
+      }
     } else if (dvd) {
       fs::remove_all(target, ec);
     } else {
-      std::remove(target);
-      if (vcd) {
-        const std::string image = target;
-        std::remove((image.size() > 4 && image.compare(image.size() - 4, 4, ".bin") == 0
-                         ? image.substr(0, image.size() - 4) + ".cue"
-                         : image + ".cue")
-                        .c_str());
-      }
+      if (toolBegan || !targetWasThere) std::remove(target);
+      if (vcd && (toolBegan || !cueWasThere)) std::remove(cue.c_str());
     }
     return kCbCancelled;
   }

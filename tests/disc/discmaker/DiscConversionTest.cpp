@@ -1249,8 +1249,9 @@ TEST_F(DiscConversionTest, AnAuthoringTellsItsStepsAndARisingShareOfTheWhole) {
 }
 
 // Cancel stops the authoring wherever it is, in a conversion or while the
-// tool runs, and leaves neither the target nor the library's work folder;
-// another stop is a failure.
+// tool runs, and leaves neither what it wrote of the target nor the library's
+// work folder; an older image it never wrote to stays. Another stop is a
+// failure.
 TEST_F(DiscConversionTest, ACancelledAuthoringStopsAndLeavesNothingBehind) {
   ASSERT_NO_FATAL_FAILURE(TwoMoviesOnTheDisc());
   const fs::path work = out_ / "work";
@@ -1265,17 +1266,28 @@ TEST_F(DiscConversionTest, ACancelledAuthoringStopsAndLeavesNothingBehind) {
     const char* stopAfter;
     int32_t answer, result;
     int32_t mostTold;  // the highest percent the program hears
+    bool older;        // an older disc is at the target before: a VCD image and its CUE file, a DVD folder
   };
   const Case cases[] = {
-      {"in the first movie", kDiscDvd, 20, nullptr, 1, kCbCancelled, 44},
-      {"while dvdauthor runs", kDiscDvd, -1, "Authoring the disc", 1, kCbCancelled, 90},
-      {"while vcdxbuild writes", kDiscVcd, -1, "Writing the disc image", 1, kCbCancelled, 90},
-      {"the disc space ran out", kDiscDvd, 20, nullptr, 3, kCbFailed, 44},
+      {"in the first movie", kDiscDvd, 20, nullptr, 1, kCbCancelled, 44, false},
+      {"while dvdauthor runs", kDiscDvd, -1, "Authoring the disc", 1, kCbCancelled, 90, false},
+      {"while vcdxbuild writes", kDiscVcd, -1, "Writing the disc image", 1, kCbCancelled, 90, false},
+      {"the disc space ran out", kDiscDvd, 20, nullptr, 3, kCbFailed, 44, false},
+      {"an older image stays when cancelled in the first movie", kDiscVcd, 20, nullptr, 1, kCbCancelled, 44, true},
+      {"an older DVD folder stays when cancelled in the first movie", kDiscDvd, 20, nullptr, 1, kCbCancelled, 44,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(SwitchDiscType(c.type, true, 1), S_OK);
     const fs::path target = out_ / (c.type == kDiscDvd ? "stopped-dvd" : "stopped.bin");
+    const fs::path cue = out_ / "stopped.cue";
+    const fs::path older = c.type == kDiscDvd ? target / "VIDEO_TS" / "VIDEO_TS.IFO" : target;
+    if (c.older) {
+      fs::create_directories(older.parent_path());
+      jxtest::WriteFileText(older, "an older disc");
+      if (c.type == kDiscVcd) jxtest::WriteFileText(cue, "FILE \"stopped.bin\" BINARY\n");
+    }
     Authoring told;
     told.stopFrom = c.stopFrom;
     told.stopAfter = c.stopAfter;
@@ -1286,8 +1298,13 @@ TEST_F(DiscConversionTest, ACancelledAuthoringStopsAndLeavesNothingBehind) {
     ASSERT_FALSE(told.percents.empty());
     EXPECT_LE(told.percents.back(), c.mostTold);
     EXPECT_NE(told.percents.back(), 100);
-    EXPECT_FALSE(fs::exists(target));
-    EXPECT_FALSE(fs::exists(out_ / "stopped.cue"));
+    EXPECT_EQ(fs::exists(target), c.older);
+    EXPECT_EQ(fs::exists(cue), c.older && c.type == kDiscVcd);
+    if (c.older) {
+      EXPECT_EQ(jxtest::ReadFileText(older), "an older disc");
+      fs::remove_all(target);
+      fs::remove(cue);
+    }
     if (c.result == kCbCancelled) {
       EXPECT_TRUE(fs::is_empty(work)) << fs::directory_iterator(work)->path();
     }
