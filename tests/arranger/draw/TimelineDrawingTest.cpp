@@ -844,6 +844,15 @@ TEST_F(DrawTest, ATakesNameReadsOnTheGreyBandOfItsBlackObject) {
   ASSERT_NE(nullptr, take);
   projekts_.push_back(take);
   take->pi_Size = 300000;
+  // What the recording wrote: a quiet sine. A new memory sample holds
+  // whatever its memory held before, and the wave of that is no take's.
+  for (SampleInfo* track : TracksOf(take)) {
+    VPointer* pointer = CreateSampleVPointer(track, 0, VP_WRITE, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, pointer);
+    for (int64_t i = 0; i < track->si_Length; ++i)
+      WriteVPointerSample(pointer, static_cast<float>(6000 * std::sin(2 * M_PI * i / 2000)));
+    FreeVPointer(pointer, __FILE__, __LINE__);
+  }
   SetImportSource(take);
   PlayListEntry* object = InsertMediaProjektAsObjects(movie, 50000, 0, 0xFFFFFF, 0, 0x40, 0, nullptr, nullptr, -17);
   SetImportSource(nullptr);
