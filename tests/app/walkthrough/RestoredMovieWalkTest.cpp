@@ -16,6 +16,7 @@
 #include "app/application/AppHooks.h"
 #include "app/document/MovieRecovery.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/MainFrameTimers.h"
 #include "app/mdi/CMDIClientWnd.h"
 #include "core/events/ProjectChanged.h"
 #include "core/memory/MinList.h"
@@ -42,6 +43,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -64,9 +66,25 @@ const fs::path& Documents() {
   return documents;
 }
 
+// The clock of the main frame's timer jobs, counting how often they read it.
+// It stands at the last automatic save, so the timer makes no backup of its
+// own: at a start the last save stands at zero on a clock that counts from
+// the machine's start, and the timer's first turn would back up the movie
+// just taken back and note it among the notes the start left, which the
+// walks read.
+std::atomic<int> g_frameClockLooks{0};
+DWORD CountedFrameClock() {
+  ++g_frameClockLooks;
+  return LastAutoSaveTime;
+}
+
 class RestoredMovieWalk : protected walktest::RunningProgram {
  public:
-  ~RestoredMovieWalk() { EndProgram(); }
+  RestoredMovieWalk() { SetMainFrameClock(&CountedFrameClock); }
+  ~RestoredMovieWalk() {
+    EndProgram();
+    SetMainFrameClock(nullptr);
+  }
   void MakeTheBackupAndDie();
   void TakeTheBackup();
   void CopyANewMovieNameItAndDie();
@@ -79,6 +97,14 @@ class RestoredMovieWalk : protected walktest::RunningProgram {
     bool namesTheBackupsMovie;
   };
   void StartWithAMovieOnTheCommandLine(const CommandLineCase& c);
+
+  // Runs the program's loop until the main frame's timer jobs have run twice,
+  // as they do while a slow machine starts the program.
+  void LetTheFramesTimerTurn() {
+    const int seen = g_frameClockLooks.load();
+    ASSERT_TRUE(jxtest::WaitFor("the main frame's timer jobs", [&] { return g_frameClockLooks.load() >= seen + 2; },
+                                [] { return std::to_string(g_frameClockLooks.load()) + " turns"; }, [&] { Pump(); }));
+  }
 
   // Runs the first run in a process of its own, which the kill must end.
   void RunUntilKilled(void (RestoredMovieWalk::*firstRun)()) {
@@ -281,6 +307,7 @@ void RestoredMovieWalk::StartAfterTheNamedMoviesCrash() {
   EXPECT_STREQ("trip.LRF", Movie()->pi_FileName);
   EXPECT_EQ(jxtest::ReadFileText(Documents() / "tracks"), std::to_string(Movie()->pi_SampleInfos))
       << "the backup holds both changes";
+  ASSERT_NO_FATAL_FAILURE(LetTheFramesTimerTurn());
   EXPECT_TRUE(ReadMovieBackupNotes().empty());
 }
 
@@ -354,6 +381,7 @@ void RestoredMovieWalk::StartWithAMovieOnTheCommandLine(const CommandLineCase& c
   for (ProjektInfo* movie : OpenMovies())
     if (std::string(movie->pi_FileName) == "holiday.LRF") holidayMovie = movie;
   const std::string changed = jxtest::ReadFileText(Documents() / "tracks");
+  ASSERT_NO_FATAL_FAILURE(LetTheFramesTimerTurn());
   if (c.button == kOpenButton) {
     ASSERT_NE(nullptr, holidayMovie);
     EXPECT_EQ(changed, std::to_string(holidayMovie->pi_SampleInfos)) << "the backup's work came back";
