@@ -92,6 +92,15 @@ std::string EdTimeText(ProjektInfo* movie, int32_t position) {
   return text;
 }
 
+// Counts a run of Apply or of the music's making while it lasts.
+struct RunningScope {
+  explicit RunningScope(int& count) : count_(count) { ++count_; }
+  ~RunningScope() { --count_; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+  int& count_;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CEmotionControlDlg, CJXPirv_BeautyDialog)
@@ -481,15 +490,32 @@ void CEmotionControlDlg::OnCreateSoundtrack() {
     ShowMessage(EdText(6029).c_str());
     return;
   }
+  const RunningScope running(m_nRunning);
   if (!m_bEmotionsPlaced) FillEmotionsAutomatically();
-  if (!m_pWrapper || !m_pWrapper->ClearTargetTrack()) return;
-  if (!m_pEngine || !m_pEngine->Generate()) return;
+  // The questions of the run (the user's objects on the music's track, an
+  // emotion's length) stand over the generator: its window takes no clicks
+  // until the music is made.
+  const bool wasEnabled = GetSafeHwnd() && !EnableWindow(FALSE);
+  const bool made = m_pWrapper && m_pWrapper->ClearTargetTrack() && m_pEngine && m_pEngine->Generate();
+  if (wasEnabled) EnableWindow(TRUE);
+  if (!made) return;
   m_bSoundtrackCreated = true;
   ShowButtonString(kCreate, 6034);
   if (CWnd* vary = GetDlgItem(kVaryOnlySelected)) vary->ShowWindow(SW_SHOW);
 }
 
 void CEmotionControlDlg::OnOK() {
+  if (m_nRunning > 0) return;
+  {
+    const RunningScope running(m_nRunning);
+    ApplyResult();
+  }
+  if (m_pWrapper) m_pWrapper->EndEdit(true);
+  DestroyWindow();
+  DeleteEmotionDialog();
+}
+
+void CEmotionControlDlg::ApplyResult() {
   if (m_pEngine && !m_pEngine->GetStyle()->emotions.empty()) {
     if (!m_bEmotionsPlaced) FillEmotionsAutomatically();
     if (!m_bSoundtrackCreated) OnCreateSoundtrack();
@@ -505,12 +531,11 @@ void CEmotionControlDlg::OnOK() {
   } else {
     ShowMessage(EdText(6029).c_str());
   }
-  if (m_pWrapper) m_pWrapper->EndEdit(true);
-  DestroyWindow();
-  DeleteEmotionDialog();
 }
 
 void CEmotionControlDlg::OnCancel() {
+  // Apply and the music's making go on with this dialog after their questions.
+  if (m_nRunning > 0) return;
   if (m_pWrapper) m_pWrapper->EndEdit(false);
   DestroyWindow();
   DeleteEmotionDialog();

@@ -94,6 +94,9 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   void OnRangeOnly();
   void OnCutAdjustment();
   void OnCreateSoundtrack();
+  // Apply's work before the dialog closes: the music made if it was not, the
+  // cuts moved onto it.
+  void ApplyResult();
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The tips of the controls (their texts by string id).
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -128,6 +131,8 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   int32_t m_nSliderMin = 0, m_nSliderMax = 0, m_nSliderPos = 0;
   int32_t m_bAutoPreview = 0, m_bRangeOnly = 0, m_bVaryOnlySelected = 0, m_bCutAdjustment = 1;
   bool m_bPreviewPlaying = false, m_bEmotionsPlaced = false, m_bSoundtrackCreated = false;
+  // Apply or the music's making runs: the dialog stays until it returns.
+  int m_nRunning = 0;
   int32_t m_nWorkStart = 0, m_nWorkEnd = 0;
   int32_t m_nTotal = 0, m_nItem = 0, m_nSubTotal = 0, m_nSubItem = 0;
   double m_fShownProgress = 0;

@@ -12,6 +12,7 @@
 #include "core/events/PositionShown.h"
 #include "arranger/view/DrawModeTable.h"
 #include "core/memory/MinList.h"
+#include "core/system/Requesters.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "model/insert/AddFile.h"
@@ -432,6 +433,54 @@ TEST_F(SoundtrackDialogTest, CancelGivesTheMovieBack) {
   EXPECT_FALSE(IsEmotionDialogOpen());
   EXPECT_EQ(6, ObjectCount()) << "the clips only";
   EXPECT_TRUE(Markers().empty());
+}
+
+// While the questions of the music's making stand (the user's clip on the
+// music's track, the emotion's length), a Cancel click on the generator does
+// nothing: the answers go on with the same dialog, which takes no clicks
+// meanwhile.
+class SoundtrackQuestionTest : public SoundtrackDialogTest {
+ protected:
+  // Clicks the button with a clip on the music's track; every question of
+  // the run gets a Cancel click on the generator before its Yes.
+  void ClickWithCancelDuringTheQuestions(int button) {
+    ASSERT_NE(nullptr, PlaceWaveKeepingMarkers(Path("clip.wav"), movie_, 4, 0));
+    ChooseStyle("Soft Pop");
+    SetStartMarkerPos(movie_, 0, false);
+    Click(CEmotionControlDlg::kAddEmotion);
+    RequesterPresenter before = SetRequesterPresenter([this](const RequesterRequest& request) {
+      if (request.kind != RequesterKind::TwoChoices) return 1;
+      ++asked_;
+      if (::IsWindowEnabled(hwnd_)) enabledWhileAsked_ = true;
+      ::PostMessage(hwnd_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, IDCANCEL)));
+      JxPumpMessages();
+      return 1;
+    });
+    ::SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hwnd_, button)));
+    SetRequesterPresenter(std::move(before));
+    JxPumpMessages();
+    EXPECT_GE(asked_, 1);
+    EXPECT_FALSE(enabledWhileAsked_) << "the generator takes no clicks while a question stands";
+  }
+  int asked_ = 0;
+  bool enabledWhileAsked_ = false;
+};
+
+TEST_F(SoundtrackQuestionTest, CreateGoesOnWithTheDialog) {
+  ClickWithCancelDuringTheQuestions(CEmotionControlDlg::kCreate);
+  ASSERT_TRUE(IsEmotionDialogOpen());
+  EXPECT_EQ(dialog_, CurrentEmotionDialog());
+  EXPECT_TRUE(::IsWindowEnabled(hwnd_));
+  EXPECT_GE(GeneratedCount(), 1) << "the music is made";
+  EXPECT_EQ("Create variation", dialog_->ButtonText(CEmotionControlDlg::kCreate));
+}
+
+TEST_F(SoundtrackQuestionTest, ApplyKeepsTheMusic) {
+  ClickWithCancelDuringTheQuestions(IDOK);
+  EXPECT_FALSE(IsEmotionDialogOpen());
+  EXPECT_EQ(0, GeneratedCount()) << "the music stays as ordinary objects";
+  EXPECT_EQ(6 + 1, ObjectCount()) << "the clips and the music, without the clip on the music's track";
 }
 
 }  // namespace
