@@ -29,6 +29,7 @@
 #include "model/records/ViewServices.h"
 #include "online/statistics/UsageSession.h"
 #include "platform/ui/CommCtrl.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Profile.h"
@@ -759,7 +760,8 @@ bool OpenSoundtrackGenerator(ProjektInfo* movie) {
   }
   RaiseUsageCounter("Melorath");
   engine->SetInterfaces(wrapper, wrapper);
-  g_dialog = new CEmotionControlDlg(engine, wrapper, CWnd::FromHandle(::GetActiveWindow()));
+  // The main window owns the generator, which stays in front of it.
+  g_dialog = new CEmotionControlDlg(engine, wrapper, AfxGetMainWnd());
   if (!g_dialog->Show()) {
     DeleteEmotionDialog();
     return false;

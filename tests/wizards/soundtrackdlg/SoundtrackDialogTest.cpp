@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "records/Sample.h"
 #include "online/contentlib/TWDBDialog.h"
 #include "online/statistics/UsageSession.h"
+#include "platform/mfc/WinApp.h"
+#include "video/cache/FrameCacheServices.h"
 #include "wizards/base/WizardMediaPool.h"
 #include "wizards/soundtrackdlg/CEmotionControlDlg.h"
 #include "wizards/support/SoundtrackFixture.h"
@@ -481,6 +484,46 @@ TEST_F(SoundtrackQuestionTest, ApplyKeepsTheMusic) {
   EXPECT_FALSE(IsEmotionDialogOpen());
   EXPECT_EQ(0, GeneratedCount()) << "the music stays as ordinary objects";
   EXPECT_EQ(6 + 1, ObjectCount()) << "the clips and the music, without the clip on the music's track";
+}
+
+// The generator in the program's main window, opened while another window
+// (the Wizard outline) is the active one.
+class SoundtrackFrameTest : public SoundtrackDialogTest {
+ protected:
+  void SetUp() override {
+    SoundtrackDialogTest::SetUp();
+    CloseEmotionDialog();
+    if (!AfxGetApp()) app_ = std::make_unique<CWinApp>("SoundtrackFrameTest");
+    ASSERT_NE(nullptr, AfxGetApp());
+    previousMain_ = AfxGetApp()->m_pMainWnd;
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 700, nullptr,
+                               nullptr));
+    AfxGetApp()->m_pMainWnd = &main_;
+    ASSERT_TRUE(outline_.CreateEx(0, AfxRegisterWndClass(0), "outline", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200,
+                                  nullptr, nullptr));
+    ::SetActiveWindow(outline_.m_hWnd);
+    OpenSoundtrackGenerator(movie_);
+    JxPumpMessages();
+    dialog_ = CurrentEmotionDialog();
+    ASSERT_NE(nullptr, dialog_);
+    hwnd_ = dialog_->GetSafeHwnd();
+  }
+  void TearDown() override {
+    CloseEmotionDialog();
+    FrameCacheServiceSlot().Update([](FrameCacheServices& cache) { cache.activeMdiChild = nullptr; });
+    outline_.DestroyWindow();
+    if (AfxGetApp()) AfxGetApp()->m_pMainWnd = previousMain_;
+    main_.DestroyWindow();
+    app_.reset();
+    SoundtrackDialogTest::TearDown();
+  }
+  std::unique_ptr<CWinApp> app_;
+  CWnd* previousMain_ = nullptr;
+  CWnd main_, outline_;
+};
+
+TEST_F(SoundtrackFrameTest, TheGeneratorBelongsToTheMainWindow) {
+  EXPECT_EQ(main_.m_hWnd, ::GetWindow(hwnd_, GW_OWNER)) << "it stays in front of the main window";
 }
 
 }  // namespace
