@@ -38,6 +38,7 @@
 #include "records/PlayListEntry.h"
 #include "records/Projekt.h"
 #include "records/Sample.h"
+#include "video/cache/FrameCacheServices.h"
 #include "videofx/transitions/MusicalCuts.h"
 #include "wizards/soundtrack/ECAEngine.h"
 #include "wizards/soundtrack/ECAWrapper.h"
@@ -661,11 +662,12 @@ void CEmotionControlDlg::PlaceBesideExplorer() {
 BOOL CEmotionControlDlg::PreTranslateMessage(MSG* msg) {
   if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR) &&
       msg->wParam == VK_SPACE) {
-    // The space key plays the movie, as in the arranger.
+    // The space key plays the movie: it goes to the active movie window, as
+    // if pressed in the arranger.
     m_bPreviewPlaying = false;
     ShowButtonString(kPreview, 1974);
-    if (m_pParentWnd && m_pParentWnd->GetSafeHwnd())
-      ::PostMessage(m_pParentWnd->GetSafeHwnd(), msg->message, msg->wParam, msg->lParam);
+    if (HWND movieWindow = frame_cache::ActiveMdiChild())
+      ::PostMessage(movieWindow, msg->message, msg->wParam, msg->lParam);
     return TRUE;
   }
   return CJXPirv_BeautyDialog::PreTranslateMessage(msg);

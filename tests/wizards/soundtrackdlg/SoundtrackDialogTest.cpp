@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -524,6 +525,38 @@ class SoundtrackFrameTest : public SoundtrackDialogTest {
 
 TEST_F(SoundtrackFrameTest, TheGeneratorBelongsToTheMainWindow) {
   EXPECT_EQ(main_.m_hWnd, ::GetWindow(hwnd_, GW_OWNER)) << "it stays in front of the main window";
+}
+
+// The keys a window of the test received, as "message:key".
+std::vector<std::string>& KeysOf(HWND window) {
+  static std::map<HWND, std::vector<std::string>> keys;
+  return keys[window];
+}
+
+LRESULT KeyRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP)
+    KeysOf(window).push_back(std::to_string(message) + ":" + std::to_string(wParam));
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(SoundtrackFrameTest, SpacePlaysTheActiveMovieWindow) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = KeyRecordingProc;
+  wc.lpszClassName = "SoundtrackMovieWindow";
+  RegisterClass(&wc);
+  static HWND movieWindow = nullptr;
+  movieWindow = CreateWindowEx(0, "SoundtrackMovieWindow", "movie", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, movieWindow);
+  FrameCacheServiceSlot().Update([](FrameCacheServices& cache) { cache.activeMdiChild = [] { return movieWindow; }; });
+  KeysOf(movieWindow).clear();
+  MSG down{hwnd_, WM_KEYDOWN, VK_SPACE, 0, 0, {}}, up{hwnd_, WM_KEYUP, VK_SPACE, 0, 0, {}};
+  EXPECT_TRUE(dialog_->PreTranslateMessage(&down));
+  EXPECT_TRUE(dialog_->PreTranslateMessage(&up));
+  JxPumpMessages();
+  const std::vector<std::string> both{std::to_string(WM_KEYDOWN) + ":32", std::to_string(WM_KEYUP) + ":32"};
+  EXPECT_EQ(both, KeysOf(movieWindow)) << "the movie's window plays";
+  DestroyWindow(movieWindow);
 }
 
 }  // namespace
