@@ -112,9 +112,7 @@ CEmotionControlDlg::CEmotionControlDlg(CECAEngine* engine, CECAWrapper* wrapper,
     : CJXPirv_BeautyDialog(IDD, parent), m_pEngine(engine), m_pWrapper(wrapper), m_pParentWnd(parent) {}
 
 CEmotionControlDlg::~CEmotionControlDlg() {
-  // The draw mode's entry lives in the settings: it gets its grid back.
-  if (m_nGridMode >= 0 && !m_bGridWasHidden)
-    SetDrawModeEntry(m_nGridMode, GetDrawModeEntry(m_nGridMode) & ~uint64_t{kDrawModeNoGrid});
+  RestoreTimelineGrid();
   FreeStyles();
   ClearStyle(&m_Style);
   // The adapter closes projects as it goes; the dialog no longer answers for
@@ -546,6 +544,8 @@ void CEmotionControlDlg::OnCancel() {
 BOOL CEmotionControlDlg::DestroyWindow() {
   m_PositionWatch = events::Subscription();
   StopPreviewIfPlaying();
+  // The timeline is drawn with its grid again and without the emotions.
+  RestoreTimelineGrid();
   if (ProjektInfo* movie = GetProject()) views::RedrawProjektViews(movie, 1);
   CECAEngine::DeleteInstance();
   m_pEngine = nullptr;
@@ -620,6 +620,13 @@ void CEmotionControlDlg::HideTimelineGrid(int32_t mode) {
   m_nGridMode = mode;
   m_bGridWasHidden = (DrawModeLowFlags(mode) & kDrawModeNoGrid) != 0;
   SetDrawModeEntry(mode, GetDrawModeEntry(mode) | kDrawModeNoGrid);
+}
+
+void CEmotionControlDlg::RestoreTimelineGrid() {
+  // The draw mode's entry lives in the settings: it gets its grid back.
+  if (m_nGridMode >= 0 && !m_bGridWasHidden)
+    SetDrawModeEntry(m_nGridMode, GetDrawModeEntry(m_nGridMode) & ~uint64_t{kDrawModeNoGrid});
+  m_nGridMode = -1;
 }
 
 BOOL CEmotionControlDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

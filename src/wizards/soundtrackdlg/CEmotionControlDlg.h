@@ -69,6 +69,8 @@ class CEmotionControlDlg : public CJXPirv_BeautyDialog, public CJX_FaderListener
   void FreeStyles();
   // Sets the grid-free flag of the draw mode's entry while the dialog lives.
   void HideTimelineGrid(int32_t mode);
+  // Gives the draw mode its grid back when the dialog hid it.
+  void RestoreTimelineGrid();
 
   // What the dialog shows and holds, for its callers and tests.
   const std::vector<SStyleInfo*>& Styles() const { return m_Styles; }

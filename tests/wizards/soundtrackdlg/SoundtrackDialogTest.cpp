@@ -12,6 +12,7 @@
 
 #include "app/services/StyleServices.h"
 #include "core/events/PositionShown.h"
+#include "core/events/ProjectChanged.h"
 #include "arranger/view/DrawModeTable.h"
 #include "core/memory/MinList.h"
 #include "core/system/Requesters.h"
@@ -437,6 +438,28 @@ TEST_F(SoundtrackDialogTest, CancelGivesTheMovieBack) {
   EXPECT_FALSE(IsEmotionDialogOpen());
   EXPECT_EQ(6, ObjectCount()) << "the clips only";
   EXPECT_TRUE(Markers().empty());
+}
+
+// Cancel draws the timeline afresh without the generator's marks: grid and
+// ruler labels back, no mood range in the marker row.
+TEST_F(SoundtrackDialogTest, CancelDrawsTheTimelineWithoutTheGeneratorsMarks) {
+  ChooseStyle("Soft Pop");
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  Click(CEmotionControlDlg::kCreate);
+  ASSERT_TRUE(DrawModeLowFlags(movie_->pi_DrawMode) & 0x8) << "the timeline hides its grid while the dialog is open";
+  struct Drawn {
+    bool gridHidden, moodRange;
+  };
+  std::vector<Drawn> drawn;
+  events::Subscription watch = events::OnProjectChanged().Subscribe([&](const ProjectChanged& change) {
+    if (change.project == movie_ && change.what == ProjectChange::Views)
+      drawn.push_back({(DrawModeLowFlags(movie_->pi_DrawMode) & 0x8) != 0, IsInEmotionSpan(movie_, 0)});
+  });
+  Click(IDCANCEL);
+  ASSERT_FALSE(drawn.empty()) << "the views are drawn again";
+  EXPECT_FALSE(drawn.back().gridHidden);
+  EXPECT_FALSE(drawn.back().moodRange);
 }
 
 // While the questions of the music's making stand (the user's clip on the
