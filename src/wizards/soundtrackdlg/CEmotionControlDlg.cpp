@@ -22,6 +22,7 @@
 #include "core/text/TimeFormat.h"
 #include "explorer/entry/ExplorerEntry.h"
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "model/records/Markers.h"
 #include "model/records/ProjektFunctions.h"
@@ -102,6 +103,12 @@ struct RunningScope {
   RunningScope& operator=(const RunningScope&) = delete;
   int& count_;
 };
+
+// Apply or Cancel changed the movie's length: the information bar measures
+// the disc again.
+void MeasureDiscAgain() {
+  if (auto measure = GetInsertServices().updateDiscFillLevel) measure();
+}
 
 }  // namespace
 
@@ -511,6 +518,7 @@ void CEmotionControlDlg::OnOK() {
     ApplyResult();
   }
   if (m_pWrapper) m_pWrapper->EndEdit(true);
+  MeasureDiscAgain();
   DestroyWindow();
   DeleteEmotionDialog();
 }
@@ -537,6 +545,7 @@ void CEmotionControlDlg::OnCancel() {
   // Apply and the music's making go on with this dialog after their questions.
   if (m_nRunning > 0) return;
   if (m_pWrapper) m_pWrapper->EndEdit(false);
+  MeasureDiscAgain();
   DestroyWindow();
   DeleteEmotionDialog();
 }

@@ -20,6 +20,7 @@
 #include "explorer/layout/ExplorerLayoutWindowInterface.h"
 #include "model/insert/AddFile.h"
 #include "model/insert/ImportMedia.h"
+#include "model/insert/InsertServices.h"
 #include "model/records/Markers.h"
 #include "platform/ui/UiTest.h"
 #include "support/Deadline.h"
@@ -460,6 +461,28 @@ TEST_F(SoundtrackDialogTest, CancelDrawsTheTimelineWithoutTheGeneratorsMarks) {
   ASSERT_FALSE(drawn.empty()) << "the views are drawn again";
   EXPECT_FALSE(drawn.back().gridHidden);
   EXPECT_FALSE(drawn.back().moodRange);
+}
+
+// After Cancel the information bar measures the movie again, which is as
+// long as before the music was made.
+TEST_F(SoundtrackDialogTest, CancelMeasuresTheMovieAgain) {
+  const int32_t before = movie_->pi_Size;
+  ChooseStyle("Soft Pop");
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  Click(CEmotionControlDlg::kCreate);
+  ASSERT_GT(movie_->pi_Size, before) << "the music reaches beyond the clips";
+  static std::vector<int32_t> measured;
+  static ProjektInfo* movie = nullptr;
+  measured.clear();
+  movie = movie_;
+  const InsertServices saved = InsertServiceSlot().Get();
+  InsertServiceSlot().Update([](InsertServices& insert) { insert.updateDiscFillLevel = [] { measured.push_back(movie->pi_Size); }; });
+  Click(IDCANCEL);
+  InsertServiceSlot().Update([&](InsertServices& insert) { insert = saved; });
+  ASSERT_FALSE(measured.empty()) << "the bar is brought up to date";
+  EXPECT_EQ(before, measured.back());
+  EXPECT_EQ(before, movie_->pi_Size);
 }
 
 // While the questions of the music's making stand (the user's clip on the
