@@ -1,7 +1,9 @@
 #include "app/services/StyleServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "app/frame/WorkScreens.h"
 #include "app/frame/commands/DiscFillLevel.h"
+#include "arranger/view/DrawModes.h"
 #include "arranger/draw/Markers.h"
 
 #include "core/files/Paths.h"
@@ -9,6 +11,7 @@
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementServices.h"
 #include "model/records/ShellServices.h"
+#include "model/records/ViewServices.h"
 #include "tv/recorder/VideoRecorder.h"
 #include "video/engine/RenderEntry.h"
 #include "videofx/transitions/TransitionInfo.h"
@@ -49,8 +52,15 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
     return true;
   }
   if (id == kSoundtrackGenerator) {
-    if (movie) OpenSoundtrackGenerator(movie);
-    return movie && IsEmotionDialogOpen();
+    if (!movie) return false;
+    // The music is made in the edit screen, on the movie's timeline.
+    SetWorkMode(kWorkModeEdit, 1);
+    if (movie->pi_DrawMode != 0) {
+      SwitchDrawMode(movie, 0, true);
+      views::DrawMarkerInAllViews(movie);
+    }
+    OpenSoundtrackGenerator(movie);
+    return IsEmotionDialogOpen();
   }
   if (IsSongWizard(id)) {
     if (!movie) return false;

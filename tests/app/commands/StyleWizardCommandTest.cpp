@@ -11,6 +11,8 @@
 
 #include "app/document/commands/FeatureForwards.h"
 #include "app/frame/CMainFrame.h"
+#include "app/frame/WorkScreens.h"
+#include "arranger/view/DrawModes.h"
 #include "app/services/StyleServices.h"
 #include "core/DialogScript.h"
 #include "core/settings/ProgramSettings.h"
@@ -104,6 +106,23 @@ TEST_F(StyleWizardCommand, TheSongWizardCommandsOpenTheSoundtrackGeneratorOnTheM
     EXPECT_TRUE(::IsWindowVisible(CurrentEmotionDialog()->GetSafeHwnd()));
     CloseEmotionDialog();
   }
+}
+
+// "Melorath..." works in the edit screen on the movie's timeline: from the
+// record screen and the storyboard the frame and the movie switch there.
+TEST_F(StyleWizardCommand, TheSoundtrackGeneratorOpensInTheEditScreenOnTheTimeline) {
+  InstallStyleServices();
+  AddObject(0, 0, 48000 * 10, Source(0x10));
+  ASSERT_TRUE(frame->SetWorkMode(kWorkModeRecord, 1));
+  SwitchDrawMode(movie, 1, true);
+  ASSERT_NE(0, movie->pi_DrawMode);
+  ScriptedRequesters requesters;
+  requesters.QueueAnswer(2);  // a program folder without styles asks for them: not now
+  Command(34750);
+  ASSERT_TRUE(IsEmotionDialogOpen());
+  EXPECT_EQ(kWorkModeEdit, frame->GetWorkMode());
+  EXPECT_EQ(0, movie->pi_DrawMode) << "the movie shows its timeline";
+  CloseEmotionDialog();
 }
 
 }  // namespace
