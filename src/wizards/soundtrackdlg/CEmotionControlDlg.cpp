@@ -720,8 +720,13 @@ void CEmotionControlDlg::ShowButtonString(int id, UINT stringId) {
   CWnd* item = GetDlgItem(id);
   if (!item) return;
   const std::string text = EdText(stringId);
-  // A skinned button draws its own copy of the text.
-  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd()))) button->SetText(text.c_str());
+  // A skinned button draws its own copy of the text and keeps it from the
+  // window: the window text is set beside it, so that both say the same.
+  if (auto* button = dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(item->GetSafeHwnd()))) {
+    button->SetText(text.c_str());
+    ::DefWindowProc(item->GetSafeHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return;
+  }
   item->SetWindowText(text.c_str());
 }
 

@@ -485,6 +485,23 @@ TEST_F(SoundtrackDialogTest, CancelMeasuresTheMovieAgain) {
   EXPECT_EQ(before, movie_->pi_Size);
 }
 
+// The create button's window text is what it draws, for the readers of
+// window texts (the desktop walk, assistive tools).
+TEST_F(SoundtrackDialogTest, TheCreateButtonsWindowTextIsItsCaption) {
+  auto windowText = [this] {
+    char text[256] = {};
+    ::GetWindowText(::GetDlgItem(hwnd_, CEmotionControlDlg::kCreate), text, sizeof text);
+    return std::string(text);
+  };
+  ChooseStyle("Soft Pop");
+  EXPECT_EQ("Create soundtrack", dialog_->ButtonText(CEmotionControlDlg::kCreate));
+  EXPECT_EQ("Create soundtrack", windowText());
+  SetStartMarkerPos(movie_, 0, false);
+  Click(CEmotionControlDlg::kAddEmotion);
+  Click(CEmotionControlDlg::kCreate);
+  EXPECT_EQ("Create variation", windowText());
+}
+
 // While the questions of the music's making stand (the user's clip on the
 // music's track, the emotion's length), a Cancel click on the generator does
 // nothing: the answers go on with the same dialog, which takes no clicks
