@@ -2867,6 +2867,20 @@ class Scenario:
                     text = next((w.title for w in ws if w.parent == q.handle and w.kind == "CJX_Static"), q.title)
                     seen.append("asked {!r}, answered {} [{}]".format(text, yes.title.strip(),
                                                                      self.shot("09m-soundtrack-asked")))
+                    # While the question stands, the generator's Cancel does nothing.
+                    if len(asked) == 1:
+                        cancel = control(CANCEL_BUTTON, ws)
+                        if cancel:
+                            self.d.click(*cancel.centre())
+                            closed = False
+                            try:
+                                closed = bool(wait_for("the generator to close", lambda: not dialog_now(), 1.0))
+                            except Failed:
+                                pass
+                            if closed:
+                                raise Failed("the soundtrack generator closed on Cancel while its question stood "
+                                             "[{}] | {}".format(self.shot("09m-soundtrack-cancel-asked"),
+                                                                " | ".join(seen)))
                     self.p.focus(q.rect)
                     self.d.click(*yes.centre())
                 return False
