@@ -288,6 +288,12 @@ BAR_QUICK_CHANNEL, BAR_BRIGHTNESS = 4167, 4186
 BAR_RECORD, BAR_STOP, BAR_PLAY, BAR_TIME, BAR_SLIDER = 4185, 4181, 4182, 4203, 4189
 RECORDER_FULL_SCREEN, STRIP_WINDOW = 4951, 6959
 # The kinds of the TV & Media Center's own top-level windows.
+# The explorer's Database button among its folder buttons (Projects is 101, each next one a number more).
+DATABASE_BUTTON = 112
+# The explorer's Back button above its list.
+EXPLORER_BACK = 101
+# The up and down arrows of the explorer's button bar, where it is too low for all its buttons.
+BUTTON_BAR_UP, BUTTON_BAR_DOWN = 116, 117
 RECORDER_WINDOWS = ("CRecorder", "CVCR", "CVideoRecorder", "CJXPirv_ToolTip")
 
 
@@ -1659,6 +1665,203 @@ class Scenario:
         if stripes:
             raise Failed("the bar's track {} shows stripes at {} [{}]".format(track.rect, stripes, self.shot(shot)))
         return "the horizontal bar {} in one piece".format(track.rect)
+
+    def database_button(self, shot):
+        """The explorer's Database button, among its folder buttons; where the screen is too low for all of
+        them, the button bar's down arrow is clicked until it shows it. Answers the button and the clicks."""
+        clicks = 0
+        while True:
+            ws = self.p.windows()
+            sheet = self.p.find(ws, "CJX_ButtonSheet")
+            ground = self.p.find(ws, "CJX_ToolBarGroundWindow")
+            button = sheet and next((w for w in ws if w.kind == "CJX_UniButton" and w.id == DATABASE_BUTTON
+                                     and w.parent == sheet.handle), None)
+            if not button or not ground:
+                raise Failed("no Database button among the explorer's folder buttons [{}]".format(self.shot(shot)))
+            if ground.rect[1] <= button.rect[1] and button.rect[3] <= ground.rect[3]:
+                return button, clicks
+            bar = self.p.find(ws, "CJX_ToolBar")
+            down = next((w for w in ws if bar and w.parent == bar.handle and w.id == BUTTON_BAR_DOWN), None)
+            if not down or clicks >= 20:
+                raise Failed("the Database button {} stays out of the button bar's view {} [{}]".format(
+                    button.rect, ground.rect, self.shot(shot)))
+            self.d.click(*down.centre())
+            clicks += 1
+            try:
+                self.p.wait_windows("the folder buttons to move", lambda ws: any(
+                    w.handle == button.handle and w.rect != button.rect for w in ws), 5)
+            except Failed:
+                pass
+
+    def scroll_button_bar_up(self, clicks):
+        ws = self.p.windows()
+        bar = self.p.find(ws, "CJX_ToolBar")
+        up = next((w for w in ws if bar and w.parent == bar.handle and w.id == BUTTON_BAR_UP), None)
+        for _ in range(clicks if up else 0):
+            self.d.click(*up.centre())
+        sheet = self.p.find(ws, "CJX_ButtonSheet")
+        ground = self.p.find(ws, "CJX_ToolBarGroundWindow")
+        try:
+            self.p.wait_windows("the folder buttons back at their top", lambda ws: any(
+                w.handle == sheet.handle and w.rect[1] == ground.rect[1] for w in ws), 10)
+        except Failed:
+            self.faults.append("the explorer's button bar did not scroll back up [{}]".format(
+                self.shot("07d-buttons-stay")))
+
+    def list_changed(self, files, before, name, what):
+        """Waits until the explorer's list differs from before, then until it stands still; answers it."""
+        try:
+            wait_for(what, lambda: media.difference(before, self.crop(files.rect, name)) > 0.005, 20, 0.3)
+        except Failed:
+            return None
+        return self.settle(files.rect, name)
+
+    def step_database(self):
+        """The explorer's Database button shows the media database, which the media management programs filled
+        with the scenario's clips, photo and music before the start: the program notes once that it holds only
+        a few entries, then the list shows the database's top levels. "Search database..." of the button's menu
+        opens the search; a word of the HD clip's name typed as the quick search and confirmed lists that clip
+        alone, with a picture of its own (large symbols, S). The found clip dragged into the movie comes in;
+        Ctrl+Z takes it out again. Back shows the folder the explorer showed before, as it was."""
+        seen = []
+        ws = self.p.windows()
+        files = self.explorer_files(ws, "07d-no-explorer")
+        button, scrolled = self.database_button("07d-no-button")
+        before = self.settle(files.rect, "database-before")
+        # The first rows of the list's first column.
+        top = (files.rect[0], files.rect[1], files.rect[0] + (files.rect[2] - files.rect[0]) // 3, files.rect[1] + 36)
+        top_before = self.crop(top, "database-top-before")
+        self.d.click(*button.centre())
+        notices = []
+        try:
+            self.p.wait_windows("the note of few entries", lambda ws: self.p.pop_ups(ws), 30)
+            self.dismiss_pop_ups(notices)
+        except Failed:
+            pass
+        seen += notices
+        if len(notices) != 1 or "closed by Return" not in notices[0]:
+            raise Failed("the database's first showing did not note its few entries once, answered by OK: {} [{}]"
+                         .format(notices, self.shot("07d-database-no-note")))
+        tree = self.list_changed(files, before, "database-tree", "the list to show the database")
+        path = self.shot("07d-database-1-tree")
+        if tree is None:
+            raise Failed("the Database button left the explorer's list as it was [{}] | {}".format(
+                path, " | ".join(seen)))
+        seen.append("the database's levels [{}]".format(path))
+
+        menu = self.open_menu(*button.centre(), "the Database button's menu", "07d-no-menu")
+        entries = self.menu_entries(menu, "database-menu")
+        path = self.shot("07d-database-2-menu")
+        if not entries:
+            raise Failed("the Database button's menu shows no entries [{}]".format(path))
+        # "Search database..." is its first entry.
+        self.d.click((menu.rect[0] + menu.rect[2]) // 2, sum(entries[0]) // 2)
+        try:
+            dialog = self.p.wait_windows("the search dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind.endswith("CDBSearchDlg")), None), 20)
+        except Failed:
+            raise Failed("Search database... opened no search dialog: {} [{}]".format(
+                self.p.pop_ups(), self.shot("07d-database-no-search")))
+        # The quick search's text has the keyboard as the dialog opens.
+        if not self.p.focus(dialog.rect):
+            self.faults.append("the search dialog never took the keyboard [{}]".format(self.shot("07d-search-keys")))
+        self.d.type("hd1080")
+        path = self.shot("07d-database-3-search")
+        self.d.key("Return")
+        try:
+            self.p.wait_windows("the search dialog closed", lambda ws: not self.p.pop_ups(ws), 20)
+        except Failed:
+            raise Failed("Return left the search dialog open, or a message came: {} [{}]".format(
+                self.p.pop_ups(), self.shot("07d-database-search-stays")))
+        seen.append("searched for hd1080 [{}]".format(path))
+        found = self.list_changed(files, tree, "database-found", "the list to show what was found")
+        if found is None:
+            raise Failed("the search left the list as it was [{}] | {}".format(
+                self.shot("07d-database-not-found"), " | ".join(seen)))
+        # Large symbols show each file's picture: the HD clip's, and no other one.
+        self.p.focus()
+        self.d.key("s")
+        found = self.list_changed(files, found, "database-found-pictures", "the list to show large symbols")
+        path = self.shot("07d-database-4-found")
+        if found is None:
+            raise Failed("S left the list of what was found as it was [{}]".format(path))
+        colours = {name: colour_count(found, colour, 12) for name, colour in (
+            ("hd", media.CLIP_COLOURS["hd"]), ("sd", media.CLIP_COLOURS["sd"]), ("photo", media.PHOTO_COLOUR))}
+        seen.append("found: pixels of the HD clip {hd}, the SD clip {sd}, the photo {photo} [{p}]".format(
+            p=path, **colours))
+        if colours["hd"] < 200 or colours["sd"] > 20 or colours["photo"] > 20:
+            raise Failed("the search for hd1080 did not list the HD clip alone with its picture: " + " | ".join(seen))
+
+        # The clip's picture stands in the list's first cell: it is dragged onto the movie's middle.
+        w, h, px = found
+        fx0, fy0 = files.rect[0], files.rect[1]
+        spots = [(x, y) for y in range(0, h, 2) for x in range(0, w, 2)
+                 if all(abs(px[3 * (w * y + x) + k] - media.CLIP_COLOURS["hd"][k]) <= 12 for k in range(3))]
+        sx = fx0 + sum(x for x, _ in spots) // len(spots)
+        sy = fy0 + sum(y for _, y in spots) // len(spots)
+        movie = self.movie_rect()
+        movie_before = self.settle(movie, "database-movie-before")
+        # The ruler's labels above the tracks tell where the movie stands (below them the clips' selection).
+        ruler = (movie[0], movie[1] + 4, movie[2], movie[1] + 22)
+        ruler_at_start = self.crop(ruler, "database-ruler-at-start")
+        # The information bar's size, length and scene count tell what the movie holds.
+        figures_before = self.bar_figures("database-figures-before")
+        tx, ty = (movie[0] + movie[2]) // 2, (movie[1] + movie[3]) // 2
+        self.d.drag(sx, sy, tx, ty, steps=16)
+        questions = []
+        try:
+            wait_for("the movie to take the clip", lambda: self.p.pop_ups() or media.difference(
+                movie_before, self.crop(movie, "database-movie-now")) > 0.01, 30, 0.3)
+        except Failed:
+            pass
+        self.dismiss_pop_ups(questions)
+        movie_after = self.settle(movie, "database-movie-after")
+        figures_after = self.bar_figures("database-figures-after")
+        path = self.shot("07d-database-5-dragged")
+        seen.append("dragged into the movie: {:.1%} of it changed{} [{}]".format(
+            media.difference(movie_before, movie_after), "; " + "; ".join(questions) if questions else "", path))
+        if media.difference(movie_before, movie_after) < 0.01 or figures_after[2] == figures_before[2]:
+            raise Failed("the found clip dragged into the movie did not come in: " + " | ".join(seen))
+        self.p.focus()
+        self.d.key("ctrl+z")
+        try:
+            wait_for("the movie as it was", lambda: self.bar_figures("database-figures-undo") == figures_before,
+                     20, 0.3)
+        except Failed:
+            raise Failed("Ctrl+Z did not take the dragged clip out again [{}] | {}".format(
+                self.shot("07d-database-undo-failed"), " | ".join(seen)))
+        seen.append("Ctrl+Z took it out [{}]".format(self.shot("07d-database-6-undo")))
+        # The movie went along to where the clip came in: a person scrolls it back to its start, with clicks on
+        # its scroll bar's track left of the thumb, then on its left arrow.
+        v = self.view().rect
+        bar_y = v[3] - 10
+        for x in [v[0] + 40] * 4 + [v[0] + 12] * 40:
+            if media.difference(ruler_at_start, self.settle(ruler, "database-ruler", 3, 0.2)) < 0.01:
+                break
+            self.d.click(x, bar_y)
+        path = self.shot("07d-database-7-scrolled")
+        if media.difference(ruler_at_start, self.settle(ruler, "database-ruler")) >= 0.01:
+            raise Failed("the movie's scroll bar did not bring the movie back as it was [{}] | {}".format(
+                path, " | ".join(seen)))
+        seen.append("the movie scrolled back to its start [{}]".format(path))
+
+        # Back, to the database's levels and on to the folder shown before: its first rows stand as they stood (a
+        # folder the program makes meanwhile, its recovery folder, may join further on).
+        back = self.p.find(self.p.windows(), "CJX_UniButton", EXPLORER_BACK)
+        for n in range(3):
+            if media.difference(top_before, self.settle(top, "database-back-top", 5, 0.3)) < 0.002:
+                break
+            self.d.click(*back.centre())
+            self.list_changed(files, self.crop(files.rect, "database-back-from"), "database-back-{}".format(n),
+                              "the list to go back")
+        path = self.shot("07d-database-8-back")
+        if media.difference(top_before, self.settle(top, "database-back-top")) >= 0.002:
+            raise Failed("Back did not bring the folder shown before back [{}] | {}".format(path, " | ".join(seen)))
+        seen.append("Back shows the folder as before [{}]".format(path))
+        if scrolled:
+            self.scroll_button_bar_up(scrolled)
+            seen.append("the button bar scrolled {} down and back".format(scrolled))
+        return " | ".join(seen)
 
     def step_news(self):
         """A press on the main window's News button drops the news panel down below it; with no news service
@@ -4543,7 +4746,7 @@ class Scenario:
 
     STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
-             ("explorer-keys", step_explorer_keys),
+             ("explorer-keys", step_explorer_keys), ("database", step_database),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
              ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
@@ -4617,6 +4820,15 @@ def main():
     # Auto-save every minute, so that the crash step need not wait ten.
     with open(os.path.join(home, "jxstudio.ini"), "w") as f:
         f.write("[Project]\r\nAutoSaveActive=1\r\nAutoSaveInterval=1\r\n")
+    # The media management programs that fill the media database apart from the program have, as a person's
+    # photo and music scans would, entered the scenario's clips, photo and music before the program starts.
+    scan = subprocess.run([os.path.join(args.build, "bin", "jx_desktop_scan")] + [files[k] for k in sorted(files)],
+                          env=dict(os.environ, JXSTUDIO_HOME=home, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run")),
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+    with open(os.path.join(OUT, "scan.txt"), "w") as f:
+        f.write(scan.stdout)
+    if scan.returncode != 0:
+        print("== the media database was not filled (exit code {}): see scan.txt".format(scan.returncode), flush=True)
     # The mail client the program hands a movie sent by e-mail to: it notes the file it was given, so that
     # nothing leaves the machine.
     os.makedirs(os.path.join(home, "bin"))
