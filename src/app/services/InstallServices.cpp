@@ -1057,8 +1057,8 @@ void InstallWindowServices() {
   // from start-up to shut-down: made with the command line (whose command
   // words of the outside TV application it carries out), saved at the end.
   // Command words that another process of the user passes over the
-  // program's socket go to the same list. The guide's day files load on a
-  // thread of their own from the start.
+  // program's socket go to the same list. The guide reads its channel name
+  // table, and its day files load on a thread of their own, from the start.
   struct GuideState {
     std::unique_ptr<CChannelMap> channels;
     std::unique_ptr<CJXEPG> store;
@@ -1070,7 +1070,7 @@ void InstallWindowServices() {
     guideState.channels = std::make_unique<CChannelMap>();
     guideState.store = std::make_unique<CJXEPG>();
     guideState.store->SetChannelMap(guideState.channels.get());
-    guideState.store->StartLoadThread();
+    guideState.store->Initialize();
     guideState.guide = std::make_unique<CEPGDlg>();
     guideState.guide->SetChannelMap(guideState.channels.get());
     guideState.guide->SetGuide(guideState.store.get());

@@ -169,6 +169,9 @@ class CJXEPG : public IDvbEventGuide {
   // The load thread reads the files of today and later and deletes past
   // ones with their pictures. False while one runs.
   bool StartLoadThread();
+  // The program's start of the store: reads the channel name table and
+  // starts the load thread; answers whether that thread started.
+  bool Initialize();
   void StopLoadThread();
   bool LoadDayFiles();
   bool ReadDayFile(const std::string& path, int dayIndex);

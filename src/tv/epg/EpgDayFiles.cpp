@@ -282,6 +282,11 @@ bool CJXEPG::SaveDayFiles() {
   return any;
 }
 
+bool CJXEPG::Initialize() {
+  ReadChannelTable(std::string());
+  return StartLoadThread();
+}
+
 bool CJXEPG::StartLoadThread() {
   if (LoadRunning || loadThreadAlive_) return false;
   if (loadThread_.joinable()) loadThread_.join();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ConfigFiles.h"
 #include "core/settings/ProgramSettings.h"
 #include "core/system/Requesters.h"
 #include "formats/support/LocalHttpServer.h"
@@ -304,6 +305,30 @@ TEST_F(GuideRequests, ALibraryOutsideTheProgramFolderIsNotLoadedByBareName) {
   Request();
   EXPECT_TRUE(boxes.Shown().empty());
   EXPECT_EQ(store_.DayCount(), 0);
+}
+
+// The program's store reads the channel name table of the shared guide folder
+// when it starts: a guide downloaded then files its channels' programmes.
+TEST_F(GuideRequests, AStartedStoreReadsTheSharedChannelTableAndFilesTheDownloadedGuide) {
+  const fs::path common = jxtest::ScratchDir("common");
+  jxtest::WriteFileText(common / "Korva Shared" / "EPG" / "channelidentify.ini",
+                        "[base]\nNumOfEntrys=1\n[Channel1]\npardoname=Sim One\n");
+  const ConfigFolders before = SetConfigFolders({"", "", common.string()});
+  const fs::path file = jxtest::ScratchDir("started") / "guide.xml";
+  jxtest::WriteFileText(file, kGuide);
+  SetAddress(file.string());
+  CJXEPG started;
+  started.SetEpgFolder((jxtest::ScratchDir("started-epg")).string());
+  started.SetChannelMap(map_.get());
+  ASSERT_TRUE(started.Initialize());
+  ASSERT_TRUE(jxtest::WaitFor("the load to end", [&] { return !started.LoadRunning; }));
+  ASSERT_TRUE(started.RequestInternetEPG());
+  ASSERT_TRUE(jxtest::WaitFor("the request to end", [&] { return !started.RequestRunning; }));
+  started.JoinRequestThread();
+  SetConfigFolders(before);
+  ASSERT_NE(started.FindChannel(0, kSimOne), nullptr);
+  EXPECT_EQ(started.FindChannel(0, kSimOne)->Events.front()->Event->text[EPG_TEXT_TITLE], "Evening News");
+  EXPECT_EQ(started.FindChannel(1, kSimTwo), nullptr);
 }
 
 }  // namespace
