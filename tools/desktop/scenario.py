@@ -287,6 +287,13 @@ BAR_CHANNEL_UP, BAR_LOAD, BAR_BACK, BAR_TO_VCR, BAR_TO_TV = 4197, 4177, 6947, 69
 BAR_QUICK_CHANNEL, BAR_BRIGHTNESS = 4167, 4186
 BAR_RECORD, BAR_STOP, BAR_PLAY, BAR_TIME, BAR_SLIDER = 4185, 4181, 4182, 4203, 4189
 RECORDER_FULL_SCREEN, STRIP_WINDOW = 4951, 6959
+# The programme guide: the TV bar's "Program" and the VCR bar's "Timer"; the "Online TV guide" window's
+# "TV program", its close button and its grid; a programme's details: its title and its "Record"; the timer
+# dialog's Remove and Edit.
+BAR_GUIDE, BAR_TIMER = 4168, 4173
+GUIDE_PROGRAM, GUIDE_CLOSE, GUIDE_GRID = 416, 6618, 5270
+DETAILS_TITLE, DETAILS_RECORD = 5402, 5428
+TIMER_REMOVE, TIMER_EDIT = 413, 414
 # The kinds of the TV & Media Center's own top-level windows.
 # The explorer's Database button among its folder buttons (Projects is 101, each next one a number more).
 DATABASE_BUTTON = 112
@@ -4744,6 +4751,267 @@ class Scenario:
                                                                          " | ".join(seen)))
         seen.append("framed again at {} [{}]".format(recorder_now().rect, self.shot("14-recorder-4-framed")))
 
+    def guide_stand_in(self):
+        """The guide service's stand-in: an XMLTV document of today's programmes on the simulated card's first
+        two channels, served over http on the loopback address; the shared channel name table names the
+        service's channels after the TV & Media Center's. Answers the server, the document's programmes as
+        (channel, title, start, end) and the list of the paths asked for."""
+        import http.server
+        import threading
+        folder = os.path.join(self.out, "guide-service")
+        os.makedirs(folder, exist_ok=True)
+        now = time.time()
+        hour = now - now % 3600
+        channels = (("harbour.example", "Harbour TV", "TV 2",
+                     (("Harbour lights", 0, 30), ("Morning market", 30, 30), ("The long summer", 60, 60),
+                      ("Night concert", 120, 60), ("Late film", 180, 90))),
+                    ("kestrel.example", "Kestrel News", "TV 3",
+                     (("Headlines", 0, 15), ("Late edition", 15, 75), ("Weather at night", 90, 30),
+                      ("World report", 120, 60), ("Night news", 180, 60))))
+        programmes = []
+        stamp = lambda t: time.strftime("%Y%m%d%H%M%S +0000", time.gmtime(t))  # noqa: E731
+        lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<tv>"]
+        for cid, name, _, _ in channels:
+            lines.append('  <channel id="{}"><display-name>{}</display-name></channel>'.format(cid, name))
+        for cid, name, analog, shows in channels:
+            for title, at, minutes in shows:
+                start = int(hour + at * 60)
+                programmes.append((analog, title, start, start + minutes * 60))
+                lines.append('  <programme start="{}" stop="{}" channel="{}"><title>{}</title>'
+                             '<desc>{} on {}.</desc><category>Magazine</category></programme>'.format(
+                                 stamp(start), stamp(start + minutes * 60), cid, title, title, name))
+        lines.append("</tv>")
+        with open(os.path.join(folder, "guide.xml"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        table = os.path.join(self.p.home, "Korva Shared", "EPG")
+        os.makedirs(table, exist_ok=True)
+        with open(os.path.join(table, "channelidentify.ini"), "w") as f:
+            f.write("[base]\r\nNumOfEntrys={}\r\n".format(len(channels)))
+            for n, (_, name, analog, _) in enumerate(channels, 1):
+                f.write("[Channel{}]\r\npardoname={}\r\nanalogname={}\r\n".format(n, name, analog))
+        asked = []
+
+        class Service(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=folder, **kwargs)
+
+            def do_GET(self):
+                asked.append(self.path)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        # The program's guide address, in its settings file.
+        ini = os.path.join(self.p.home, "jxstudio.ini")
+        text = open(ini, encoding="utf-8", errors="replace").read() if os.path.exists(ini) else ""
+        text = re.sub(r"(?ms)^\[EPG\]\r?\n.*?(?=^\[|\Z)", "", text)
+        with open(ini, "w") as f:
+            f.write(text.rstrip("\r\n") + "\r\n[EPG]\r\nGuideAddress=http://127.0.0.1:{}/guide.xml\r\n".format(
+                server.server_address[1]))
+        return server, programmes, asked
+
+    def dump_windows(self, name):
+        """The program's windows now, written beside the pictures as name.txt."""
+        with open(os.path.join(self.out, name + ".txt"), "w") as f:
+            f.write("\n".join("{!r} parent {} handle {} style {:x}".format(w, w.parent, w.handle, w.style)
+                              for w in self.p.windows()))
+
+    def step_guide(self):
+        """The programme guide of the TV & Media Center, fed by the guide service's stand-in: the TV bar's
+        "Program" opens the "Online TV guide"; "TV program" and its online update fetch the service's
+        programmes, which the grid then shows; double clicks down the first column show each programme's
+        details, titled as the service gave it, up to the first one still to come, whose "Record" is answered
+        with the message that its channel is not in the channel list (the simulated card tunes its channels by
+        number and has no channel list, which a planned recording needs), a message that must stand over the
+        guide (SEEN when it stands hidden behind it); the guide's close button, then the VCR bar's "Timer"
+        shows the recording list empty with Remove and Edit resting; OK closes the timer, the window's close
+        button the TV & Media Center, the program running on."""
+        if self.p.running():
+            self.p.kill()
+        server, programmes, asked = self.guide_stand_in()
+        try:
+            return self.guide_walk(programmes, asked)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def guide_walk(self, programmes, asked):
+        self.p.start()
+        self.answer_start_up_question()
+        seen = []
+
+        def recorder(ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.kind == "CRecorder"), None)
+
+        def kind(name, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.kind == name), None)
+
+        def inside(w, rect):
+            return rect[0] <= w.rect[0] < rect[2] and rect[1] <= w.rect[1] < rect[3]
+
+        def child(parent, id, ws=None):
+            """The control id of the top-level window parent, at any depth."""
+            ws = ws if ws is not None else self.p.windows()
+            handles = {parent.handle}
+            for _ in range(6):
+                more = {w.handle for w in ws if w.parent in handles}
+                if more <= handles:
+                    break
+                handles |= more
+            return next((w for w in ws if w.id == id and w.parent in handles and w.handle != parent.handle), None)
+
+        def fail(what, name):
+            self.dump_windows(name)
+            return Failed("{} [{}] {}".format(what, self.shot(name), " | ".join(seen)))
+
+        def questions():
+            self.dismiss_pop_ups(seen, skip=lambda w: w.kind.startswith(RECORDER_WINDOWS) or w.kind.startswith("CEPG"))
+
+        def click_and_wait(control, what, until, name, timeout=30):
+            """Clicks control and waits until until() answers something, which it answers."""
+            if not control:
+                raise fail("no {} to click".format(what), name + "-missing")
+            self.d.click(*control.centre())
+            try:
+                return wait_for(what, until, timeout, 0.3)
+            except Failed:
+                raise fail("{} led nowhere".format(what), name + "-stuck")
+        tv = self.p.wait_windows("the video monitor's TV button", lambda ws: self.p.find(ws, id=MONITOR_TV), 30)
+        self.d.click(*tv.centre())
+        r = self.p.wait_windows("the TV & Media Center window", recorder, 90)
+        questions()
+        r = recorder()
+        click_and_wait(next((w for w in self.p.windows() if w.id == RECORDER_START_TV and inside(w, r.rect)), None),
+                       "the start page's TV tile",
+                       lambda: next((w for w in self.p.windows() if w.id == BAR_GUIDE and inside(w, r.rect)), None),
+                       "15-guide-1-tv")
+        questions()
+        seen.append("the TV page [{}]".format(self.shot("15-guide-1-tv")))
+        # The TV bar's "Program": the "Online TV guide", empty before its first update.
+        program = next((w for w in self.p.windows() if w.id == BAR_GUIDE and inside(w, r.rect)), None)
+        g = click_and_wait(program, "the TV bar's Program", lambda: kind("CEPGOverView"), "15-guide-2-open")
+        seen.append("Program: window {!r} at {} [{}]".format(g.title, g.rect, self.shot("15-guide-2-open")))
+        page = next((w for w in self.p.windows() if w.kind == "CEPGProgrammDlg" and w.parent == g.handle), None)
+        grid = page and child(page, GUIDE_GRID)
+        if not grid:
+            raise fail("the guide shows no programme grid", "15-guide-2-no-grid")
+        empty = self.crop(grid.rect, "guide-grid-empty")
+        # "TV program" opens the update menu; its online update fetches the service's guide.
+        # The menu opens below the button, a window of the guide's own.
+        before = {w.handle for w in self.p.windows()}
+        button = child(g, GUIDE_PROGRAM)
+        menu = click_and_wait(button, "the guide's TV program", lambda: next(
+            (m for m in self.p.windows() if m.handle not in before and m.parent == g.handle and m.id == 0
+             and abs(m.rect[1] - button.rect[3]) < 8), None), "15-guide-3-menu", 10)
+        entries = self.menu_entries(menu, "guide-update-menu")
+        seen.append("TV program: its menu at {} with {} entries [{}]".format(menu.rect, len(entries),
+                                                                            self.shot("15-guide-3-menu")))
+        if not entries:
+            raise fail("the guide's update menu shows no entry", "15-guide-3-menu-empty")
+        self.d.click((menu.rect[0] + menu.rect[2]) // 2, (entries[0][0] + entries[0][1]) // 2)
+        try:
+            wait_for("the guide service to be asked", lambda: asked, 30, 0.3)
+        except Failed:
+            raise fail("the online update asked the guide service nothing", "15-guide-3-not-asked")
+        seen.append("the update asked the service for {}".format(", ".join(asked)))
+        try:
+            wait_for("the grid to show the service's programmes",
+                     lambda: media.difference(empty, self.crop(grid.rect, "guide-grid-now")) > 0.02, 60, 0.5)
+        except Failed:
+            raise fail("after the update the guide's grid stays empty", "15-guide-4-empty")
+        self.settle(grid.rect, "guide-grid", 20)
+        seen.append("the grid with the service's programmes [{}]".format(self.shot("15-guide-4-grid")))
+        width, height = (int(v) for v in self.d.size.split("x"))
+        screen_at_grid = self.crop((0, 0, width, height), "guide-screen-grid")
+        # A double click on a programme of the first column shows its details, titled as the service gave it;
+        # the first one still to come is the one to record.
+        details, picked, looked = None, None, []
+        x = grid.rect[0] + 100
+        for y in range(grid.rect[1] + 40, min(grid.rect[3] - 20, grid.rect[1] + 700), 24):
+            self.d.click(x, y, repeat=2)
+            try:
+                details = self.p.wait_windows("a programme's details", lambda ws: kind("CEPGExtendedInfoDlg", ws), 3)
+            except Failed:
+                continue
+            title = child(details, DETAILS_TITLE)
+            match = [p for p in programmes if title and p[1] == title.title]
+            if not match:
+                raise fail("the details of the programme at {},{} show the title {!r}, no programme of the "
+                           "service".format(x, y, title.title if title else None), "15-guide-5-details-wrong")
+            if match[0][0] != programmes[0][0]:
+                raise fail("the grid's first column shows {!r} of {}, not of {}".format(
+                    match[0][1], match[0][0], programmes[0][0]), "15-guide-5-details-column")
+            if match[0][2] > time.time() + 120:
+                picked = match[0]
+                break
+            if match[0][1] not in looked:
+                looked.append(match[0][1])
+            click_and_wait(child(details, CANCEL_BUTTON), "the details' Close", lambda: not kind("CEPGExtendedInfoDlg"),
+                           "15-guide-5-cancel")
+        if not picked:
+            raise fail("no programme still to come showed its details in the grid's first column",
+                       "15-guide-5-none")
+        seen.append("double clicks: the details of {} (begun), then of {!r} at {} [{}]".format(
+            ", ".join(repr(t) for t in looked) or "none", picked[1], time.strftime("%H:%M", time.localtime(picked[2])),
+            self.shot("15-guide-5-details")))
+        # Its Record: a planned recording needs the channel in the card's channel list, which the simulated
+        # card has none of (it tunes its channels by number); the program says so.
+        before = {w.handle for w in self.p.windows()}
+        message = click_and_wait(child(details, DETAILS_RECORD), "the details' Record", lambda: next(
+            (w for w in self.p.pop_ups() if w.handle not in before and w.kind == "CReqJXGUI"), None),
+            "15-guide-6-record", 15)
+        text = " ".join(w.title for w in self.p.windows() if w.parent == message.handle and w.kind == "CJX_Static")
+        if "recording list" not in text:
+            raise fail("Record on {!r} answers {!r}".format(picked[1], text), "15-guide-6-message")
+        seen.append("Record: {!r} [{}]".format(text, self.shot("15-guide-6-message")))
+        # The message must stand over the guide, where the person sees it.
+        x0, y0, x1, y1 = (max(0, message.rect[0]), max(0, message.rect[1]), min(width, message.rect[2]),
+                          min(height, message.rect[3]))
+        w0 = screen_at_grid[0]
+        under = (x1 - x0, y1 - y0, b"".join(screen_at_grid[2][3 * (w0 * y + x0):3 * (w0 * y + x1)]
+                                            for y in range(y0, y1)))
+        if media.difference(under, self.crop((x0, y0, x1, y1), "guide-message")) < 0.05:
+            self.faults.append("the message after the guide's Record ({!r}) stands behind the \"Online TV guide\" "
+                               "window, unseen [{}]".format(text, self.shot("15-guide-6-message-hidden")))
+        questions()
+        try:
+            wait_for("the details to close", lambda: not kind("CEPGExtendedInfoDlg"), 10, 0.3)
+        except Failed:
+            raise fail("the details stay after Record's message", "15-guide-6-details-stay")
+        # The guide's close button: the TV page again.
+        click_and_wait(child(g, GUIDE_CLOSE), "the guide's close button", lambda: not kind("CEPGOverView"),
+                       "15-guide-7-close")
+        questions()
+        seen.append("the guide closed")
+        # The VCR bar's Timer: the timer dialog with the recording list.
+        click_and_wait(next((w for w in self.p.windows() if w.id == BAR_TO_VCR and inside(w, r.rect)), None),
+                       "the TV bar's -> VCR",
+                       lambda: next((w for w in self.p.windows() if w.id == BAR_TIMER and inside(w, r.rect)), None),
+                       "15-guide-8-vcr")
+        timer_button = next((w for w in self.p.windows() if w.id == BAR_TIMER and inside(w, r.rect)), None)
+        seen.append("-> VCR: its Timer {}".format("resting" if timer_button.style & WS_DISABLED else "lit"))
+        if not timer_button.style & WS_DISABLED:
+            t = click_and_wait(timer_button, "the VCR bar's Timer", lambda: kind("CEPGDlg"), "15-guide-9-timer")
+            self.settle(t.rect, "guide-timer", 10)
+            ws = self.p.windows()
+            resting = [b for b in (child(t, TIMER_REMOVE, ws), child(t, TIMER_EDIT, ws)) if b and b.style & WS_DISABLED]
+            if len(resting) != 2:
+                raise fail("the timer's Remove and Edit are lit though nothing was planned", "15-guide-9-timer-lit")
+            seen.append("Timer: the timer dialog at {}, its recording list empty, Remove and Edit resting [{}]".format(
+                t.rect, self.shot("15-guide-9-timer")))
+            click_and_wait(child(t, OK_BUTTON), "the timer's OK", lambda: not kind("CEPGDlg"), "15-guide-9-ok")
+            questions()
+        close = next((w for w in self.p.windows() if w.id == RECORDER_CLOSE and w.parent == r.handle), None)
+        click_and_wait(close, "the TV & Media Center's close button", lambda: not recorder(), "15-guide-10-close")
+        questions()
+        if not self.p.running():
+            raise fail("jxstudio ended with the TV & Media Center", "15-guide-10-ended")
+        self.p.wait_windows("the movie view", lambda ws: self.p.find(ws, "CBex4View"), 30)
+        seen.append("the TV & Media Center closed, the program running [{}]".format(self.shot("15-guide-10-closed")))
+        return " | ".join(seen)
+
     STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys), ("database", step_database),
@@ -4752,7 +5020,8 @@ class Scenario:
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
-             ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder)]
+             ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder),
+             ("guide", step_guide)]
 
     def run(self, keep_going, only):
         for name, step in self.STEPS:
