@@ -5055,8 +5055,23 @@ class Scenario:
         return passed == len(self.results) and len(self.results) == (len(only) if only else len(self.STEPS))
 
 
+def walk_time_zone():
+    """The guide step records a programme still to come on today's guide day, which ends at 05:00: a walk that
+    reaches it in the small hours would find none. A walk begun between 01:00 and 05:00 runs itself and the
+    program six hours later in the day (a time zone of its own; the guide's times are given in UTC)."""
+    now = time.localtime()
+    if not 1 <= now.tm_hour < 5:
+        return
+    east = (now.tm_gmtoff or 0) + 6 * 3600
+    sign = "-" if east >= 0 else "+"  # POSIX zones count west of Greenwich as positive
+    east = abs(east)
+    os.environ["TZ"] = "JXW{}{:02d}:{:02d}".format(sign, east // 3600, east % 3600 // 60)
+    time.tzset()
+
+
 def main():
     global OUT, TOOL, PROGRAM, PROGRAM_FOLDER, DEVICES
+    walk_time_zone()
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--size", default="1920x1080", help="the screen, e.g. 1280x800")
