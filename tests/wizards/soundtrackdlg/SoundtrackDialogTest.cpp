@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/document/commands/FeatureForwards.h"
 #include "app/services/StyleServices.h"
 #include "core/events/PositionShown.h"
 #include "core/events/ProjectChanged.h"
@@ -439,6 +441,55 @@ TEST_F(SoundtrackDialogTest, CancelGivesTheMovieBack) {
   EXPECT_FALSE(IsEmotionDialogOpen());
   EXPECT_EQ(6, ObjectCount()) << "the clips only";
   EXPECT_TRUE(Markers().empty());
+}
+
+// The generator opened again with "Melorath..." after a Cancel makes music
+// as at its first opening, whether that Cancel gave music back (its wave
+// deleted) or nothing was done; all within the same second.
+TEST_F(SoundtrackDialogTest, ReopenedAfterCancelItMakesMusic) {
+  auto emotionWaves = [this] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(hd_))
+      n += entry.path().filename().string().rfind("Emotion ", 0) == 0 && entry.path().extension() == ".wav";
+    return n;
+  };
+  auto createMusic = [this] {
+    ChooseStyle("Soft Pop");
+    SetStartMarkerPos(movie_, 0, false);
+    Click(CEmotionControlDlg::kAddEmotion);
+    Click(CEmotionControlDlg::kCreate);
+  };
+  SetEmotionWaveClock([]() -> int64_t { return 1234; });
+  struct ClockBack {
+    ~ClockBack() { SetEmotionWaveClock(nullptr); }
+  } clockBack;
+  InstallStyleServices();
+  for (const bool musicBeforeCancel : {false, true}) {
+    SCOPED_TRACE(musicBeforeCancel ? "music given back" : "nothing done");
+    if (musicBeforeCancel) {
+      createMusic();
+      ASSERT_GE(GeneratedCount(), 1);
+    }
+    Click(IDCANCEL);
+    ASSERT_FALSE(IsEmotionDialogOpen());
+    EXPECT_EQ(6, ObjectCount());
+    EXPECT_EQ(0, emotionWaves()) << "the music given back leaves no wave";
+    ASSERT_TRUE(features::Run(FeatureArea::Wizards, 34750, movie_)) << "\"Melorath...\" opens it";
+    JxPumpMessages();
+    dialog_ = CurrentEmotionDialog();
+    ASSERT_NE(nullptr, dialog_);
+    hwnd_ = dialog_->GetSafeHwnd();
+    createMusic();
+    EXPECT_GE(GeneratedCount(), 1) << "the music is made";
+    // Back to the movie as it was, the generator open for the next case.
+    Click(IDCANCEL);
+    ASSERT_EQ(6, ObjectCount());
+    OpenSoundtrackGenerator(movie_);
+    JxPumpMessages();
+    dialog_ = CurrentEmotionDialog();
+    ASSERT_NE(nullptr, dialog_);
+    hwnd_ = dialog_->GetSafeHwnd();
+  }
 }
 
 // Cancel draws the timeline afresh without the generator's marks: grid and

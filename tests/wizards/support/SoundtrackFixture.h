@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/document/DocumentHelpers.h"
+#include "app/document/ProjektLife.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/output/AudioEngine.h"
 #include "audio/output/MixerStrips.h"
@@ -89,11 +90,18 @@ class SoundtrackMovieTest : public importtest::ImportTest {
     std::filesystem::create_directories(hd_);
     SetProgramFolder(kFolderSampleData, nullptr, hd_.c_str());
     SeedECARandom(4321);
-    // The generator shows the movie afresh as the program does.
-    ShellServiceSlot().Update([](ShellServices& s) { s.resetProjektDisplay = ResetProjektDisplay; });
+    // The generator shows the movie afresh and closes the media projects it
+    // no longer uses (before its waves are deleted) as the program does.
+    ShellServiceSlot().Update([](ShellServices& s) {
+      s.resetProjektDisplay = ResetProjektDisplay;
+      s.closeAllProjekts = [] { CloseAllProjekts(); };
+    });
   }
   void TearDown() override {
-    ShellServiceSlot().Update([](ShellServices& s) { s.resetProjektDisplay = nullptr; });
+    ShellServiceSlot().Update([](ShellServices& s) {
+      s.resetProjektDisplay = nullptr;
+      s.closeAllProjekts = nullptr;
+    });
     CECAEngine::DeleteInstance();
     delete wrapper_;
     wrapper_ = nullptr;
