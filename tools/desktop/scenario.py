@@ -268,6 +268,11 @@ WS_CHILD = 0x40000000
 WS_DISABLED = 0x08000000
 NEWS_BUTTON = 7055
 NEWS_NO_MESSAGES = 7128
+# The main window's Services button; the explorer's "Online Album" location.
+SERVICES_BUTTON = 5826
+ONLINE_ALBUM_BUTTON = 114
+# The album login dialog's e-mail and password fields and its Login button.
+ALBUM_EMAIL, ALBUM_PASSWORD, ALBUM_LOGIN = 6085, 186, 34961
 # The video style wizard's style list and its "Apply style (preview)".
 STYLE_LIST = 2250
 STYLE_APPLY = 103
@@ -5012,13 +5017,181 @@ class Scenario:
         seen.append("the TV & Media Center closed, the program running [{}]".format(self.shot("15-guide-10-closed")))
         return " | ".join(seen)
 
+    def step_online(self):
+        """What the main window offers to put the movie online: the Services menu (its entries come from the
+        online album's engine, a library beside the program) and the explorer's "Online Album" location, which
+        logs in to the album when pressed. Without the engine in the program folder the press asks nothing; with
+        it the album's login dialog comes up (see album_login_refused). Either way the menu is drawn whole on
+        the screen below its button and the program answers after the press (the menu opens again)."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        width, height = (int(v) for v in self.d.size.split("x"))
+        engine = os.path.join(os.path.dirname(PROGRAM), "korvaofa.so")
+        seen.append("album engine in the program folder: {}".format("yes" if os.path.exists(engine) else "none"))
+
+        def services_menu(shot):
+            ws = self.p.windows()
+            button = self.p.find(ws, "CJX_UniButton", SERVICES_BUTTON)
+            if not button:
+                raise Failed("no Services button on the main window [{}] | {}".format(
+                    self.shot(shot + "-no-button"), " | ".join(seen)))
+            before = {w.handle for w in self.p.pop_ups(ws)}
+            self.d.click(*button.centre())
+            try:
+                menu = self.p.wait_windows("the Services menu", lambda ws: next(
+                    (w for w in self.p.pop_ups(ws) if w.handle not in before), None), 10)
+            except Failed:
+                raise Failed("a click on Services opened no menu [{}] | {}".format(self.shot(shot + "-none"),
+                                                                                  " | ".join(seen)))
+            self.settle(menu.rect, shot)
+            path = self.shot(shot)
+            x0, y0, x1, y1 = menu.rect
+            if x0 < 0 or y0 < 0 or x1 > width or y1 > height:
+                raise Failed("the Services menu {} stands off the screen [{}]".format(menu.rect, path))
+            if abs(y0 - button.rect[3]) > 2 or abs(x0 - button.rect[0]) > 2:
+                raise Failed("the Services menu {} is not below its button {} [{}]".format(
+                    menu.rect, button.rect, path))
+            entries = self.menu_entries(menu, shot)
+            if not entries:
+                raise Failed("the Services menu {} shows no entries [{}]".format(menu.rect, path))
+            self.d.key("Escape")
+            self.close_menus()
+            return menu, entries, path
+
+        menu, entries, path = services_menu("07o-online-1-services")
+        seen.append("Services menu {}x{} below its button with {} entries [{}]".format(
+            menu.rect[2] - menu.rect[0], menu.rect[3] - menu.rect[1], len(entries), path))
+        explorer = self.p.find(self.p.windows(), "CExplorerLayoutWindowTesk")
+
+        def album_shown(ws):
+            """The Online Album button where the explorer's location bar shows it whole."""
+            ground = self.p.find(ws, "CJX_ToolBarGroundWindow")
+            return next((w for w in ws if w.kind == "CJX_UniButton" and w.id == ONLINE_ALBUM_BUTTON and ground
+                         and ground.rect[0] <= w.rect[0] and w.rect[2] <= ground.rect[2]
+                         and ground.rect[1] <= w.rect[1] and w.rect[3] <= ground.rect[3]), None)
+        # On a small screen the location bar holds fewer buttons than it has: its arrow below scrolls them on.
+        album = album_shown(self.p.windows())
+        for scrolled in range(12):
+            if album or not explorer:
+                break
+            ws = self.p.windows()
+            bar = self.p.find(ws, "CJX_ToolBar")
+            arrows = [w for w in ws if bar and w.parent == bar.handle and w.kind == "CJX_UniButton"]
+            if not arrows:
+                break
+            arrow = max(arrows, key=lambda w: w.rect[1])
+            sheet = self.p.find(ws, "CJX_ButtonSheet")
+            # A pointer that stays where it is never reports the move a synced move waits for: each click
+            # lands a pixel beside the last one.
+            x, y = arrow.centre()
+            self.d.click(x + scrolled % 2, y)
+            try:
+                self.p.wait_windows("the location bar to scroll", lambda ws: album_shown(ws) or (
+                    sheet and self.p.find(ws, "CJX_ButtonSheet").rect != sheet.rect), 5)
+            except Failed:
+                break
+            album = album_shown(self.p.windows())
+            if album:
+                seen.append("the location bar's arrow scrolled the Online Album button into sight after {} "
+                            "click(s)".format(scrolled + 1))
+        if not album:
+            raise Failed("the explorer shows no Online Album location [{}] | {}".format(
+                self.shot("07o-online-no-album"), " | ".join(seen)))
+        before = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*album.centre())
+        # The press logs in first: a login or a message comes up, or, without the engine, nothing does and
+        # the explorer's picture comes to rest.
+        state = {"last": None, "n": 0}
+
+        def answered():
+            """The pop-ups the press brought up, or an empty list once the explorer's picture is at rest."""
+            shown = [w for w in self.p.pop_ups() if w.handle not in before]
+            if shown:
+                return ("shown", shown)
+            state["n"] += 1
+            now = self.crop(explorer.rect, "online-album-{}".format(state["n"] % 2))
+            steady = state["last"] is not None and media.difference(state["last"], now) < 0.002
+            state["last"] = now
+            return ("rest", []) if steady and state["n"] >= 4 else None
+        try:
+            _, shown = wait_for("the Online Album press to be answered", answered, 30, 0.3)
+        except Failed:
+            raise Failed("after the Online Album press the explorer never comes to rest [{}] | {}".format(
+                self.shot("07o-online-album-restless"), " | ".join(seen)))
+        path = self.shot("07o-online-2-album")
+        if shown:
+            seen.append("the Online Album press shows {} [{}]".format(
+                ", ".join("{} {!r} at {}".format(w.kind, w.title, w.rect) for w in shown), path))
+            for w in shown:
+                x0, y0, x1, y1 = w.rect
+                if x0 < 0 or y0 < 0 or x1 > width or y1 > height:
+                    raise Failed("{} {} stands off the screen [{}] | {}".format(w.kind, w.rect, path,
+                                                                              " | ".join(seen)))
+            login = next((w for w in shown if w.kind == "CJxZIRSyncLoginDlg"), None)
+            if login:
+                self.album_login_refused(login, seen)
+            self.dismiss_pop_ups(seen, keys=("Escape", "Return"))
+        else:
+            seen.append("the Online Album press asks nothing [{}]".format(path))
+        _, again, path = services_menu("07o-online-5-services-again")
+        seen.append("the Services menu opens again with {} entries [{}]".format(len(again), path))
+        return " | ".join(seen)
+
+    def album_login_refused(self, login, seen):
+        """The album's login dialog takes an account and a password the service does not know: Login hands
+        them over, and the refused login brings the dialog back at once with the account kept and the
+        password field emptied, ready for another try (it does not hang)."""
+        account = "person@example.invalid"
+
+        def field(ws, dialog, id):
+            return next((w for w in ws if w.parent == dialog.handle and w.id == id), None)
+        ws = self.p.windows()
+        email, password, button = (field(ws, login, id) for id in (ALBUM_EMAIL, ALBUM_PASSWORD, ALBUM_LOGIN))
+        if not (email and password and button):
+            raise Failed("the login dialog lacks its e-mail, password or Login [{}] | {}".format(
+                self.shot("07o-online-login-parts"), " | ".join(seen)))
+        self.p.focus(login.rect)
+        self.d.click(*email.centre())
+        self.d.type(account)
+        self.d.click(*password.centre())
+        self.d.type("not-the-password")
+        # An address that arrives without its "@" is noted, and the login goes on with what the field holds.
+        typed = self.p.wait_windows("the typed account", lambda ws: next(
+            (w.title for w in [field(ws, login, ALBUM_EMAIL)] if w and w.title in (account, account.replace(
+                "@", "")) and field(ws, login, ALBUM_PASSWORD).title), None), 10)
+        path = self.shot("07o-online-3-login-typed")
+        if typed != account:
+            self.faults.append("the login's e-mail field shows {!r} after {!r} was typed: the \"@\" was "
+                               "lost [{}]".format(typed, account, path))
+        account = typed
+        seen.append("account and password typed [{}]".format(path))
+        self.d.click(*button.centre())
+        try:
+            again = self.p.wait_windows("the login dialog back after the refusal", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle != login.handle), None), 30)
+        except Failed:
+            raise Failed("the refused login leaves no dialog or message [{}] | {}".format(
+                self.shot("07o-online-login-stuck"), " | ".join(seen)))
+        self.settle(again.rect, "online-login-again")
+        path = self.shot("07o-online-4-login-refused")
+        ws = self.p.windows()
+        if again.kind == "CJxZIRSyncLoginDlg":
+            kept, emptied = field(ws, again, ALBUM_EMAIL), field(ws, again, ALBUM_PASSWORD)
+            if not kept or kept.title != account or not emptied or emptied.title:
+                raise Failed("after the refusal the login dialog shows account {!r} and password {!r} [{}]".format(
+                    kept and kept.title, emptied and emptied.title, path))
+            seen.append("the refused login brings the dialog back with the account kept and the password "
+                        "empty [{}]".format(path))
+        else:
+            seen.append("the refused login shows {} {!r} [{}]".format(again.kind, again.title, path))
+
     STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys), ("database", step_database),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
              ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
-             ("save", step_save), ("export", step_export), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
+             ("save", step_save), ("export", step_export), ("online", step_online), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder),
              ("guide", step_guide)]
