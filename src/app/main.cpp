@@ -10,6 +10,7 @@
 #include "core/log/Logger.h"
 #include "export/l3codec/L3CodecPLoader.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Presenter.h"
 #include "platform/ui/User.h"
 #include "platform/win/Folders.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <cxxabi.h>
 #include <string>
 #include <typeinfo>
@@ -68,6 +70,11 @@ BOOL AddWindowLine(HWND hwnd, LPARAM param) {
   GetWindowText(hwnd, title, sizeof title);
   for (char* c = title; *c; ++c)
     if (*c == '"' || *c == '\n' || *c == '\r') *c = ' ';
+  // A password field's text stays out of the log: stars, as the field shows it.
+  char windowClass[16] = "";
+  if ((GetWindowLong(hwnd, GWL_STYLE) & ES_PASSWORD) && GetClassName(hwnd, windowClass, sizeof windowClass) > 0 &&
+      strcasecmp(windowClass, "Edit") == 0)
+    for (char* c = title; *c; ++c) *c = '*';
   char line[256];
   std::snprintf(line, sizeof line, "window %p parent %p style %08lx %s id %d \"%s\" %ld,%ld,%ld,%ld\n",
                 static_cast<void*>(hwnd), static_cast<void*>(GetParent(hwnd)),

@@ -5154,12 +5154,20 @@ class Scenario:
         self.d.click(*email.centre())
         self.d.type(account)
         self.d.click(*password.centre())
-        self.d.type("not-the-password")
+        secret = "not-the-password"
+        self.d.type(secret)
         # An address that arrives without its "@" is noted, and the login goes on with what the field holds.
         typed = self.p.wait_windows("the typed account", lambda ws: next(
             (w.title for w in [field(ws, login, ALBUM_EMAIL)] if w and w.title in (account, account.replace(
-                "@", "")) and field(ws, login, ALBUM_PASSWORD).title), None), 10)
+                "@", "")) and len(field(ws, login, ALBUM_PASSWORD).title) == len(secret)), None), 10)
         path = self.shot("07o-online-3-login-typed")
+        # The window list the program logs for the walk shows the password field as the screen does.
+        shown = field(self.p.windows(), login, ALBUM_PASSWORD).title
+        with open(self.p.log, errors="replace") as f:
+            logged = secret in f.read()
+        if logged or shown.strip("*"):
+            raise Failed("the program's log holds the typed password in the clear ({!r}) [{}] | {}".format(
+                shown, path, " | ".join(seen)))
         if typed != account:
             self.faults.append("the login's e-mail field shows {!r} after {!r} was typed: the \"@\" was "
                                "lost [{}]".format(typed, account, path))
