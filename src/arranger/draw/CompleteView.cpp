@@ -461,6 +461,15 @@ void RememberDrawnTrack(ProjektInfo* projekt, SampleInfo* track, int32_t level, 
   drawn.objects = std::move(inSight);
 }
 
+}  // namespace
+
+void ForgetDrawnTrack(const SampleInfo* track) {
+  std::lock_guard<std::mutex> hold(g_DrawnLock);
+  g_Drawn.erase(track);
+}
+
+namespace {
+
 void CountCopy(const RECT& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   g_Counters.pixelsCopied += int64_t{rect.right - rect.left} * (rect.bottom - rect.top);

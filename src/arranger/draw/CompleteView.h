@@ -50,6 +50,8 @@ void RedrawVisibleTracks(ProjektInfo* projekt);
 void DrawAllViewsFastThenSlow(ProjektInfo* projekt);
 // The view window's slow-draw timer: the complete pass (the timer is killed first).
 void OnSlowDrawTimer(ProjektInfo* projekt);
+// Forgets what the track's picture was last drawn showing, as its pictures go.
+void ForgetDrawnTrack(const SampleInfo* track);
 bool BlitTrackCacheToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level, HDC dc);
 bool BlitTrackCacheCopyToView(ProjektInfo* projekt, SampleInfo* track, const SampleInfoView* view, int32_t level,
                               HDC dc);

@@ -129,6 +129,7 @@ void InstallArrangerDrawServices() {
   AttachmentKind<SampleInfo> trackPictures;
   trackPictures.name = kTrackPicturesAttachment;
   trackPictures.free = [](SampleInfo* track) {
+    ForgetDrawnTrack(track);
     HDC dc = static_cast<HDC>(track->si_TempDC);
     if (dc) DeleteDCObject(&dc);
     track->si_TempDC = nullptr;

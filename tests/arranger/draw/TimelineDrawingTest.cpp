@@ -342,6 +342,57 @@ TEST_F(DrawTest, AnEditOfOneObjectRedrawsAndCopiesOnlyItsArea) {
   EXPECT_EQ(int64_t{3} * kWidth * kTrackHeight, counters.pixelsCopied);
 }
 
+// What a track's picture was last seen to show goes with the track: the
+// tracks of movies shown and closed before leave the tracks still shown
+// their own, however many there were, and an edit there redraws its area only.
+TEST_F(DrawTest, ClosedMoviesLeaveTheShownTracksDrawingOnlyWhatAnEditChanged) {
+  ProjektInfo* movie = ShownMovie(3);
+  SampleInfo* title = NewSource(SF_TITLE, 441000);
+  for (int t = 0; t < 3; ++t) AddObject(Track(movie, t), 100000, 180000, title);
+  PlayListEntry* edited = FirstObject(Track(movie, 1));
+  RedrawProjektViews(movie, 0);
+  // Two movies of many small tracks, made at once so that no track of one
+  // takes the place of a track of the other; the first is closed before the
+  // second is drawn.
+  auto smallMovie = [&](int32_t tracks) {
+    ProjektInfo* other = NewMovie(tracks);
+    other->pi_Size = 441000;
+    for (SampleInfo* track : TracksOf(other)) {
+      SampleInfoView& v = track->si_View[0];
+      v.siv_Width = kMargin + 40;
+      v.siv_Height = 16;
+      v.siv_Margin = kMargin;
+      v.siv_EndSample = 441000;
+      v.siv_TopValue = 32767;
+      v.siv_BottomValue = -32768;
+    }
+    other->pi_BexView = static_cast<CView*>(view_);
+    return other;
+  };
+  auto drawTracks = [](ProjektInfo* other) {
+    for (SampleInfo* track : TracksOf(other))
+      ASSERT_EQ(1, DrawOneCompleteView(nullptr, other, track, &track->si_View[0], false, 0, kDrawComplete));
+  };
+  ProjektInfo* closed = smallMovie(300);
+  ProjektInfo* shown = smallMovie(300);
+  drawTracks(closed);
+  closed->pi_BexView = nullptr;
+  projekts_.erase(std::find(projekts_.begin(), projekts_.end(), closed));
+  DeleteProjekt(closed);
+  drawTracks(shown);
+  edited->ple_Flags |= PLE_SELECTED;
+  SampleInfoView own{};
+  ASSERT_TRUE(GetViewAtLevel(&own, &Track(movie, 1)->si_View[0], edited, Track(movie, 1), movie, SIV_LEVEL_OBJECT,
+                             SIV_ORIGIN_WINDOW, 0));
+  DrawCounters& counters = GetDrawCounters();
+  counters = DrawCounters{};
+  RedrawProjektViews(movie, 0);
+  EXPECT_EQ(1, counters.objectsRendered);
+  EXPECT_EQ(int64_t{own.siv_Width} * own.siv_Height, counters.pixelsCopied)
+      << counters.copiedBounds.left << "," << counters.copiedBounds.top << " - " << counters.copiedBounds.right << ","
+      << counters.copiedBounds.bottom;
+}
+
 TEST_F(DrawTest, FastPassNowCompletePassOnceAfterTheLastChange) {
   ProjektInfo* movie = ShownMovie(2);
   SampleInfo* source = NewSource(SF_TITLE, 441000);
