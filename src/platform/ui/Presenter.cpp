@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace jxui {
 namespace {
@@ -111,6 +112,9 @@ class NullPresenter : public JxPresenter {
   void WindowChanged(HWND, int) override {}
 };
 
+// The key of characters typed without a key of their own.
+constexpr int kPacketKey = 0xE7;
+
 int VkFromQtKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
@@ -130,6 +134,12 @@ int VkFromQtKey(int key) {
       {Qt::Key_Period, VK_OEM_PERIOD}, {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
       {Qt::Key_Question, VK_OEM_2}, {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4},
       {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
+      // The shifted symbols on the keys that carry them.
+      {Qt::Key_Exclam, '1'}, {Qt::Key_At, '2'}, {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},
+      {Qt::Key_Percent, '5'}, {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
+      {Qt::Key_ParenLeft, '9'}, {Qt::Key_ParenRight, '0'}, {Qt::Key_AsciiTilde, VK_OEM_3},
+      {Qt::Key_BraceLeft, VK_OEM_4}, {Qt::Key_Bar, VK_OEM_5}, {Qt::Key_BraceRight, VK_OEM_6},
+      {Qt::Key_QuoteDbl, VK_OEM_7},
       {Qt::Key_VolumeMute, VK_VOLUME_MUTE}, {Qt::Key_VolumeDown, VK_VOLUME_DOWN},
       {Qt::Key_VolumeUp, VK_VOLUME_UP}, {Qt::Key_MediaNext, VK_MEDIA_NEXT_TRACK},
       {Qt::Key_MediaPrevious, VK_MEDIA_PREV_TRACK}, {Qt::Key_MediaStop, VK_MEDIA_STOP},
@@ -205,17 +215,24 @@ class TopWindow : public QRasterWindow {
     if (delta) JxInputMouseWheel(ScreenPoint(e->position()), delta);
   }
   void keyPressEvent(QKeyEvent* e) override {
-    int vk = VkFromQtKey(e->key());
-    if (!vk) return;
-    FollowModifiers(e, vk);
     uint32_t ch = 0;
     QList<uint> ucs = e->text().toUcs4();
     if (ucs.size() == 1 && ucs[0] >= 0x20 && ucs[0] != 0x7F) ch = ucs[0];
+    int vk = VkFromQtKey(e->key());
+    // A key without a virtual key of its own (a letter outside ASCII) still
+    // types its character, the key-less packet way; its release follows so.
+    if (!vk && ch) {
+      vk = kPacketKey;
+      packetKeys_.insert(e->key());
+    }
+    if (!vk) return;
+    FollowModifiers(e, vk);
     JxInputKey(vk, true, ch);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
-    const int vk = VkFromQtKey(e->key());
+    int vk = VkFromQtKey(e->key());
+    if (!vk && packetKeys_.erase(e->key())) vk = kPacketKey;
     if (!vk) return;
     FollowModifiers(e, vk);
     JxInputKey(vk, false);
@@ -313,6 +330,7 @@ class TopWindow : public QRasterWindow {
   }
   HWND hwnd_;
   JxDesktopRole role_;
+  std::set<int> packetKeys_;  // Qt keys down that typed by the packet way
 };
 
 class QtPresenter : public JxPresenter {

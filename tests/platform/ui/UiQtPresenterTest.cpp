@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Presenter.h"
+#include "platform/ui/RichEditControl.h"
 #include "platform/win/Folders.h"
 #include "platform/win/Resources.h"
 #include "support/Deadline.h"
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -466,6 +468,80 @@ TEST_F(UiQtPresenter, QtInputArrivesAsMessages) {
   JxPumpMessages();
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(Recorder::Get().Ids(nullptr, {WM_SYSCOMMAND, WM_CLOSE}), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
+}
+
+struct TypedKey {
+  int key;
+  const char* text;  // UTF-8
+  Qt::KeyboardModifiers mods;
+};
+
+void SendTypedKey(QWindow* qw, const TypedKey& k) {
+  QKeyEvent down(QEvent::KeyPress, k.key, k.mods, QString::fromUtf8(k.text));
+  QGuiApplication::sendEvent(qw, &down);
+  QKeyEvent up(QEvent::KeyRelease, k.key, k.mods, QString::fromUtf8(k.text));
+  QGuiApplication::sendEvent(qw, &up);
+  JxPumpMessages();
+}
+
+// Every key that carries text types it, shifted symbols and letters outside
+// ASCII as well as letters, digits and the editing keys.
+TEST_F(UiQtPresenter, KeysTypeTheirTextIntoEditsAndRichEdits) {
+  ASSERT_TRUE(JxInitRichEditClasses());
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+  const std::vector<TypedKey> keys = {
+      {Qt::Key_P, "p", none},           {Qt::Key_A, "A", shift},          {Qt::Key_2, "2", none},
+      {Qt::Key_At, "@", shift},         {Qt::Key_Exclam, "!", shift},     {Qt::Key_QuoteDbl, "\"", shift},
+      {Qt::Key_NumberSign, "#", shift}, {Qt::Key_Dollar, "$", shift},     {Qt::Key_Percent, "%", shift},
+      {Qt::Key_Ampersand, "&", shift},  {Qt::Key_ParenLeft, "(", shift},  {Qt::Key_ParenRight, ")", shift},
+      {Qt::Key_Asterisk, "*", shift},   {Qt::Key_AsciiCircum, "^", shift}, {Qt::Key_BraceLeft, "{", shift},
+      {Qt::Key_BraceRight, "}", shift}, {Qt::Key_Bar, "|", shift},        {Qt::Key_AsciiTilde, "~", shift},
+      {Qt::Key_Apostrophe, "'", none},  {Qt::Key_QuoteLeft, "`", none},   {Qt::Key_Colon, ":", shift},
+      {Qt::Key_Plus, "+", shift},       {Qt::Key_Underscore, "_", shift}, {Qt::Key_Question, "?", shift},
+      {Qt::Key_Adiaeresis, "\xC3\xA4", none}, {Qt::Key_Odiaeresis, "\xC3\xB6", none},
+      {Qt::Key_Udiaeresis, "\xC3\xBC", none}, {Qt::Key_Eacute, "\xC3\xA9", none},
+      {Qt::Key_Space, " ", none},       {Qt::Key_X, "x", none},           {Qt::Key_Backspace, "\b", none}};
+  const std::string typed = "pA2@!\"#$%&()*^{}|~'`:+_?\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA9 ";
+  HWND top = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 450, 260});
+  HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 380, 24, top, nullptr,
+                             nullptr, nullptr);
+  HWND rich = CreateWindowEx(0, RICHEDIT_CLASS, "", WS_CHILD | WS_VISIBLE, 10, 50, 380, 24, top, nullptr, nullptr,
+                             nullptr);
+  ASSERT_TRUE(edit && rich);
+  ASSERT_TRUE(PumpUntil([&] { return JxPresenterWindow(top) != nullptr; }));
+  QWindow* qw = JxPresenterWindow(top);
+  for (HWND control : {edit, rich}) {
+    SetFocus(control);
+    JxPumpMessages();
+    for (const TypedKey& k : keys) SendTypedKey(qw, k);
+    char text[256] = {};
+    GetWindowText(control, text, sizeof text);
+    EXPECT_EQ(std::string(text), typed) << (control == edit ? "edit" : "rich edit");
+    // Ctrl+A still reaches the control as a chord: all is chosen, and a
+    // letter typed then stands alone.
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QGuiApplication::sendEvent(qw, &ctrlDown);
+    SendTypedKey(qw, {Qt::Key_A, "\x01", Qt::ControlModifier});
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QGuiApplication::sendEvent(qw, &ctrlUp);
+    SendTypedKey(qw, {Qt::Key_Z, "z", none});
+    GetWindowText(control, text, sizeof text);
+    EXPECT_EQ(std::string(text), "z") << (control == edit ? "edit" : "rich edit");
+  }
+  // Callers reading key codes hear each shifted symbol on its own key and a
+  // letter without a key as the packet, down and up alike.
+  SetFocus(top);
+  JxPumpMessages();
+  Recorder::Get().Clear();
+  SendTypedKey(qw, {Qt::Key_At, "@", shift});
+  SendTypedKey(qw, {Qt::Key_Adiaeresis, "\xC3\xA4", none});
+  std::vector<std::pair<UINT, WPARAM>> heard;
+  for (auto& s : Recorder::Get().All())
+    if (s.hwnd == top && (s.msg == WM_KEYDOWN || s.msg == WM_CHAR || s.msg == WM_KEYUP)) heard.emplace_back(s.msg, s.wParam);
+  EXPECT_EQ(heard, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, '2'}, {WM_CHAR, '@'}, {WM_KEYUP, '2'},
+                                                         {WM_KEYDOWN, 0xE7}, {WM_CHAR, 0xE4}, {WM_KEYUP, 0xE7}}));
+  DestroyWindow(top);
+  JxPumpMessages();
 }
 
 TEST_F(UiQtPresenter, ADoubleClickIsDownUpDoubleClickUp) {
