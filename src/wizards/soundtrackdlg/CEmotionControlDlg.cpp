@@ -502,9 +502,14 @@ void CEmotionControlDlg::OnCreateSoundtrack() {
   // The questions of the run (the user's objects on the music's track, an
   // emotion's length) stand over the generator: its window takes no clicks
   // until the music is made.
+  // Disabling takes the focus away; it goes back where it was (Space plays).
+  const HWND focus = ::GetFocus();
   const bool wasEnabled = GetSafeHwnd() && !EnableWindow(FALSE);
   const bool made = m_pWrapper && m_pWrapper->ClearTargetTrack() && m_pEngine && m_pEngine->Generate();
-  if (wasEnabled) EnableWindow(TRUE);
+  if (wasEnabled) {
+    EnableWindow(TRUE);
+    if (focus && ::IsWindow(focus) && (focus == m_hWnd || ::IsChild(m_hWnd, focus))) ::SetFocus(focus);
+  }
   if (!made) return;
   m_bSoundtrackCreated = true;
   ShowButtonString(kCreate, 6034);

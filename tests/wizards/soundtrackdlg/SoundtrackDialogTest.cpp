@@ -566,6 +566,8 @@ class SoundtrackQuestionTest : public SoundtrackDialogTest {
     ChooseStyle("Soft Pop");
     SetStartMarkerPos(movie_, 0, false);
     Click(CEmotionControlDlg::kAddEmotion);
+    focused_ = ::GetDlgItem(hwnd_, CEmotionControlDlg::kEmotionList);
+    ::SetFocus(focused_);
     RequesterPresenter before = SetRequesterPresenter([this](const RequesterRequest& request) {
       if (request.kind != RequesterKind::TwoChoices) return 1;
       ++asked_;
@@ -583,6 +585,7 @@ class SoundtrackQuestionTest : public SoundtrackDialogTest {
   }
   int asked_ = 0;
   bool enabledWhileAsked_ = false;
+  HWND focused_ = nullptr;
 };
 
 TEST_F(SoundtrackQuestionTest, CreateGoesOnWithTheDialog) {
@@ -592,6 +595,7 @@ TEST_F(SoundtrackQuestionTest, CreateGoesOnWithTheDialog) {
   EXPECT_TRUE(::IsWindowEnabled(hwnd_));
   EXPECT_GE(GeneratedCount(), 1) << "the music is made";
   EXPECT_EQ("Create variation", dialog_->ButtonText(CEmotionControlDlg::kCreate));
+  EXPECT_EQ(focused_, ::GetFocus()) << "the keys go where they went before the music was made (Space plays)";
 }
 
 TEST_F(SoundtrackQuestionTest, ApplyKeepsTheMusic) {
