@@ -99,7 +99,15 @@ int32_t SaveSelectedObjectsToFolder(ProjektInfo* movie, const char* folder, int3
     std::string name = MediaPathOf(object->ple_SourceProjekt);
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name.erase(0, slash + 1);
-    if (name.empty()) name = object->ple_Name;
+    if (name.empty()) {
+      // The object's own name names a file inside the folder only: no
+      // separators, no leading dots.
+      name = object->ple_Name;
+      for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+      name.erase(0, name.find_first_not_of('.'));
+      if (name.empty()) name = "Object";
+    }
     char path[MAX_PATH] = {};
     if (MakeTakeFileName(path, (base + name).c_str()) &&
         SaveObjectPartToFile(movie, track, object, path, object->ple_StartSample, object->ple_StartZeit,

@@ -23,7 +23,8 @@ bool SaveObjectPartToFile(ProjektInfo* movie, SampleInfo* track, PlayListEntry* 
 
 // Every selected object of the movie as a take of its whole length, each
 // into a file of its own in the folder, named after its media file (the
-// object's name without one) with ".tak" and numbered when that name is
+// object's own name without one, its separators and leading dots taken
+// out, "Object" when nothing is left) with ".tak" and numbered when that name is
 // taken; an object that is the linked object below of a selected one goes
 // into its partner's file. Shows the progress "Saving..." over the objects.
 // The flags are not used (0). The number of files written; -1 without a

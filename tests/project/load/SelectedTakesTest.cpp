@@ -3,6 +3,7 @@
 // is taken, pinned by its bytes (form "ZYLO", "file" with the media path,
 // LIST "plen" whose "plhd" holds the object's place); objects that are not
 // selected are not written.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -130,4 +131,35 @@ TEST_F(SelectedTakesTest, ALinkedSoundBelowGoesIntoItsVideosFile) {
   ASSERT_EQ(2u, take.objects.size());
   EXPECT_EQ(Path("holiday.avi"), take.mediaPath);
   FreeTakeFile(&take);
+}
+
+// An object without a media file is named after itself, inside the folder
+// whatever its name holds.
+TEST_F(SelectedTakesTest, AnObjectsOwnNameStaysInsideTheFolder) {
+  ProjektInfo* clip = Media("clip.avi");
+  ProjektInfo* movie = NewMovie(1, "Named.LRF");
+  ASSERT_NE(nullptr, clip);
+  ASSERT_NE(nullptr, movie);
+  SampleInfo* track = Track(movie, 0);
+  const char* names[] = {"Day 1/2", "../up", "..", ""};
+  int32_t at = 0;
+  for (const char* name : names) {
+    PlayListEntry* object = AddObject(&track->si_PlayListEntryList, &track->si_PlayListEntries, at, at + 500, clip, 0);
+    at += 500;
+    object->ple_EndSample = object->ple_StartSample + 500;
+    std::snprintf(object->ple_Name, sizeof object->ple_Name, "%s", name);
+    object->ple_SourceProjekt = nullptr;
+    object->ple_Flags |= PLE_SELECTED;
+  }
+  const std::filesystem::path folder = dir_ / "named" / "takes";
+  std::filesystem::create_directories(folder);
+
+  EXPECT_EQ(4, SaveSelectedObjectsToFolder(movie, folder.string().c_str(), 0));
+  std::set<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "named"))
+    made.insert(std::filesystem::relative(entry.path(), dir_ / "named").string());
+  EXPECT_EQ((std::set<std::string>{"takes", "takes/Day 1_2.tak", "takes/_up.tak", "takes/Object.tak",
+                                   "takes/Object000.tak"}),
+            made);
+  for (PlayListEntry* object : ObjectsOf(track)) object->ple_SourceProjekt = clip;
 }
