@@ -362,9 +362,9 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
     if (saved < 0) {
       // Cells whose files could not be written stay on the storyboard: taking
       // them out would leave the user's objects nowhere but in the undo.
-      std::string text = "The objects could not be saved as files into \"";
+      std::string text = "Not every object could be saved as a file into \"";
       text += folder;
-      text += "\". They stay on the storyboard.";
+      text += "\". The cells stay on the storyboard.";
       ShowMessage(text.c_str());
       RedrawVisibleTracks(movie);
       Reset();
