@@ -109,6 +109,15 @@ TEST_F(SelectedTakesTest, ALinkedSoundBelowGoesIntoItsVideosFile) {
   ProjektInfo* movie = NewMovie(2, "Linked.LRF");
   ASSERT_NE(nullptr, clip);
   ASSERT_NE(nullptr, movie);
+  // The media's tracks as a video's picture and sound for the test; their own
+  // kinds (memory samples) come back for the media's freeing however it ends.
+  struct KindsBack {
+    SampleInfo* tracks[2];
+    uint32_t kinds[2];
+    ~KindsBack() {
+      for (int n = 0; n < 2; ++n) tracks[n]->si_Kind = kinds[n];
+    }
+  } back{{Track(clip, 0), Track(clip, 1)}, {Track(clip, 0)->si_Kind, Track(clip, 1)->si_Kind}};
   Track(clip, 0)->si_Kind = SF_VIDEO;
   Track(clip, 1)->si_Kind = SF_WAVE;
   PlayListEntry* objects[2] = {};
