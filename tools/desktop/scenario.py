@@ -5237,11 +5237,13 @@ class Scenario:
 
 
 def walk_time_zone():
-    """The guide step records a programme still to come on today's guide day, which ends at 05:00: a walk that
-    reaches it in the small hours would find none. A walk begun between 01:00 and 05:00 runs itself and the
-    program six hours later in the day (a time zone of its own; the guide's times are given in UTC)."""
+    """The guide step's programmes begin at the walk's own hour and run four and a half hours; the guide keeps
+    only what ends after 05:00 today (its day 0 runs from 05:00 to 05:00), and the step records a programme still
+    to come on that day. A walk begun between midnight and 05:00 would find the grid empty or nothing to come, so
+    it runs itself and the program six hours later in the day (a time zone of its own; the guide's times are
+    given in UTC)."""
     now = time.localtime()
-    if not 1 <= now.tm_hour < 5:
+    if now.tm_hour >= 5:
         return
     east = (now.tm_gmtoff or 0) + 6 * 3600
     sign = "-" if east >= 0 else "+"  # POSIX zones count west of Greenwich as positive
