@@ -1123,7 +1123,8 @@ placement = 0, 2, 2, 16
 ; Combo boxes ---------------------------------------------------------------
 
 ; A button shows the current item on the combo face; its click opens the
-; items as a menu in the skin's colours, the current one marked.  The face's
+; items as a menu in the skin's colours, the current one marked, below the
+; face with its right edge under the face's (the menu alignment's default).  The face's
 ; button writes its text one row above the place it centres it at; the text
 ; offset's top row gives that row back, so the item stands centred in the
 ; dotted focus frame with a clear row above its capitals.
@@ -1133,7 +1134,7 @@ standardComboBoxDib = dib29
 pressedComboBoxDib = dib30
 hiliteComboBoxDib = dib31
 disabledComboBoxDib = dib32
-options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET | JXCB_OPT_BORDERSTYLE | JXCB_OPT_SETDISABLED
+options = JXCB_OPT_INIT | JXCB_OPT_GETBUTTONID | JXCB_OPT_MENUCOLOR | JXCB_OPT_DISTEXTCOLOR | JXCB_OPT_BUTTONTEXTCOLOR | JXCB_OPT_BUTTONTEXTOFFSET | JXCB_OPT_BORDERSTYLE | JXCB_OPT_SETDISABLED | JXCB_OPT_MENUALIGN
 flags = JXCB_STYLE_OTHER | JXCB_LEAVE_SELECTION | JXCB_INTERPRET_SEPARATOR
 buttonFlags = JXB_TEXT_LEFT
 buttonXFlags = 0

@@ -454,6 +454,32 @@ TEST_F(ComboBoxTest, TheShippedBoxsFocusFrameStandsClearAroundItsCentredText) {
   }
 }
 
+TEST_F(ComboBoxTest, TheShippedBoxDropsItsMenuBelowItsField) {
+  // The items hang below the face, their right edge under the face's, and
+  // leave the face with the current item in sight.
+  const CJXComboBoxTemplate* record = ShippedBox();
+  ASSERT_NE(record, nullptr);
+  combo = std::make_unique<CJX_ComboBox>();
+  ASSERT_TRUE(
+      combo->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, RECT{20, 20, 330, 42}, &owner, kComboId));
+  Fill({"Night Drive", "Soft Pop"});
+  combo->SetCurSel(0);
+  ASSERT_TRUE(combo->ApplyControlTemplate(&owner, kComboId, record));
+  RECT face{}, menu{};
+  ::GetWindowRect(combo->GetDisplayButton()->m_hWnd, &face);
+  steps.push_back([&menu](HWND popup) {
+    ::GetWindowRect(popup, &menu);
+    JxInputKey(VK_ESCAPE, true, 0);
+    JxInputKey(VK_ESCAPE, false, 0);
+  });
+  ClickButton();
+  ASSERT_GT(menu.bottom, menu.top) << "no menu opened";
+  EXPECT_EQ(menu.top, face.bottom);
+  EXPECT_EQ(menu.right, face.right);
+  EXPECT_GE(menu.left, face.left);
+  combo.reset();
+}
+
 TEST_F(ComboBoxTest, TheTemplateGivesTheFocusFrameAndWhereTheItemImageSits) {
   CJX_DIB red, blue;
   gui_test::Make24(red, 12, 10, [](int, int) { return RGB(255, 0, 0); });
