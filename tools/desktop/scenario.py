@@ -7,6 +7,7 @@ polls for what it waits for, up to a deadline.
 """
 import argparse
 import fcntl
+import json
 import math
 import os
 import re
@@ -306,6 +307,16 @@ DATABASE_BUTTON = 112
 EXPLORER_BACK = 101
 # The up and down arrows of the explorer's button bar, where it is too low for all its buttons.
 BUTTON_BAR_UP, BUTTON_BAR_DOWN = 116, 117
+# The e-mail format dialog's "Dual channel ISDN or DSL", and the video file it makes: its pictures, their rate
+# and its sound's samples a second as the checks read it.
+MAIL_DSL = 924
+EXPORT_FILE_PICTURE = (320, 240)
+EXPORT_FILE_FPS = 15
+EXPORT_FILE_RATE = 22050
+# The main window's bottom bar with the disc's fill level; the status line's progress bar right of them, its lit
+# part and its track.
+STATUS_BAR, DISC_LEVEL = 1691, 33126
+PROGRESS_LIT, PROGRESS_TRACK = (242, 167, 63), (28, 32, 42)
 RECORDER_WINDOWS = ("CRecorder", "CVCR", "CVideoRecorder", "CJXPirv_ToolTip")
 
 
@@ -3575,8 +3586,12 @@ class Scenario:
         """The exported file's frame at seconds: which clip's ground (hd, sd, photo) fills it, or None, and
         its code (clip number, frame number), or None."""
         frame = os.path.join(self.out, "crops", name + ".ppm")
+        if os.path.exists(frame):
+            os.remove(frame)
         run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-ss", "{:.2f}".format(seconds), "-i", path,
              "-frames:v", "1", "-f", "image2", "-c:v", "ppm", frame])
+        if not os.path.exists(frame):
+            return None, None
         pic = media.read_ppm(frame)
         w, h, _ = pic
         samples = ((w + 1) // 2) * ((h + 1) // 2)
@@ -3699,6 +3714,264 @@ class Scenario:
                 bad.append("the mail client was handed a file after Escape")
         except Failed as e:
             bad.append("after the export {} [{}]".format(e, self.shot("07e-export-5-stuck")))
+        if bad:
+            raise Failed("the exported file: {} | {}".format("; ".join(bad), " | ".join(seen)))
+        return " | ".join(seen)
+
+    def exported_sound(self, path, name):
+        """The exported file's sound, its first channel, as floats at 22050 samples a second."""
+        raw = os.path.join(self.out, "crops", name + ".raw")
+        run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path, "-map", "0:a:0", "-ac", "1",
+             "-ar", str(EXPORT_FILE_RATE), "-f", "s16le", raw])
+        return media.read_s16(raw, 1)
+
+    @staticmethod
+    def tone_at(samples, seconds):
+        """What the clips' tones say at seconds of the sound: the source position modulo one tone cycle, or
+        None; and the share of the second around it in which a clean tone sounds."""
+        first = max(0, int((seconds - 0.5) * EXPORT_FILE_RATE))
+        reader = media.ToneReader(samples[first:first + EXPORT_FILE_RATE], EXPORT_FILE_RATE)
+        clean = sum(1 for tone, _ in reader.labels if tone is not None) / max(1, len(reader.labels))
+        return reader.source_seconds(int(seconds * EXPORT_FILE_RATE) - first), clean
+
+    def progress_share(self, name):
+        """How far the status line's progress bar has filled (0..1), or None where it shows none: its lit
+        part and its dark track across the middle row right of the information bar's fill level."""
+        ws = self.p.windows()
+        bar, level = self.p.find(ws, "CToolDialogBar", STATUS_BAR), self.p.find(ws, "VQ_PeakMeterCtrl", DISC_LEVEL)
+        if not bar or not level:
+            return None
+        y = (bar.rect[1] + bar.rect[3]) // 2
+        w, _, px = self.crop((level.rect[2] + 1, y, bar.rect[2], y + 1), name)
+        row = [tuple(px[3 * x:3 * x + 3]) for x in range(w)]
+        lit = sum(1 for c in row if max(abs(a - b) for a, b in zip(c, PROGRESS_LIT)) < 40)
+        dark = sum(1 for c in row if max(abs(a - b) for a, b in zip(c, PROGRESS_TRACK)) < 12)
+        return lit / (lit + dark) if lit + dark > w // 2 else None
+
+    def send_movie_from_menu(self, target, seen, shot):
+        """File > "Send movie as email..." through the File button and the menu's letter, "Dual channel ISDN
+        or DSL" in the format dialog, OK, and target typed into the file dialog; answers the file dialog."""
+        self.dismiss_pop_ups(seen)
+        self.p.focus()
+        tb = self.p.find(self.p.windows(), "CJX_UniButton", FILE_BUTTON)
+        if not tb:
+            raise Failed("no File button [{}]".format(self.shot(shot + "-no-file-button")))
+        shown = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*tb.centre())
+        try:
+            self.p.wait_windows("the File menu", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown), None), 10)
+        except Failed:
+            raise Failed("the File button opened no menu [{}]".format(self.shot(shot + "-no-menu")))
+        self.shot(shot + "-1-menu")
+        self.d.key("m")
+        try:
+            dialog = self.p.wait_windows("the e-mail format dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CSongToEmail"), None), 30)
+        except Failed:
+            self.close_menus()
+            raise Failed("M in the File menu opened no format dialog [{}] | {}".format(
+                self.shot(shot + "-no-format"), " | ".join(seen)))
+        ws = self.p.windows()
+        dsl, ok = (next((w for w in ws if w.parent == dialog.handle and w.id == id), None)
+                   for id in (MAIL_DSL, OK_BUTTON))
+        if not dsl or not ok:
+            raise Failed("the format dialog lacks \"Dual channel ISDN or DSL\" or OK [{}]".format(
+                self.shot(shot + "-format-parts")))
+        self.p.focus(dialog.rect)
+        self.d.click(*dsl.centre())
+        # The choice is drawn before OK takes it.
+        self.settle(dialog.rect, shot + "-format-chosen")
+        seen.append("format dialog {!r}, {!r} chosen [{}]".format(dialog.title, dsl.title,
+                                                                  self.shot(shot + "-2-format")))
+        self.d.click(*ok.centre())
+        try:
+            files = self.p.wait_windows("the file dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind != "CSongToEmail"), None), 30)
+        except Failed:
+            raise Failed("no file dialog after the format dialog's OK [{}] | {}".format(
+                self.shot(shot + "-no-file-dialog"), " | ".join(seen)))
+        seen.append("file dialog {!r} [{}]".format(files.title, self.shot(shot + "-3-file")))
+        self.p.focus(files.rect)
+        self.d.type(target)
+        self.d.key("Return")
+        return files
+
+    def step_export_file(self):
+        """The movie goes out as a video file in the largest pictures the program's menus offer for one: File
+        > "Send movie as email..." with "Dual channel ISDN or DSL" (Windows Media, 320 x 240 pictures at 15 a
+        second) and a name in the file dialog "Export movie...". The file holds the movie's length, its clips'
+        frames in their order (the first, the middle and the last) and their tones where the movie sounds
+        them. A second export of the same kind is cancelled midway as the program offers it: Escape held while
+        it writes asks "Do you really want to abort this export?", and Yes ends it; no file is left under its
+        name, the mail client is handed nothing, and the program answers as before."""
+        seen = []
+        target = os.path.join(self.p.home, "Videos", "holiday-full.wmv")
+        cancelled = os.path.join(self.p.home, "Videos", "holiday-cancelled.wmv")
+        mail = os.path.join(self.p.home, "mail.txt")
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        for old in (target, cancelled):
+            if os.path.exists(old):
+                os.remove(old)
+        handed = open(mail).read().split("\n") if os.path.exists(mail) else []
+        files = self.send_movie_from_menu(target, seen, "07f-export-file")
+        running = []
+
+        def ended():
+            if not running and os.path.exists(target):
+                running.append(self.shot("07f-export-file-4-running"))
+                seen.append("the file grows while the status line counts [{}]".format(running[0]))
+            pops = [w for w in self.p.pop_ups() if w.handle != files.handle]
+            return os.path.exists(mail) and target in open(mail).read().split("\n") and not pops
+        try:
+            wait_for("the export to end and hand the file to the mail client", ended, 300, 0.2)
+        except Failed as e:
+            raise Failed("{} [{}] | {}".format(e, self.shot("07f-export-file-stuck"), " | ".join(seen)))
+        seen.append("the mail client was given {} [{}]".format(target, self.shot("07f-export-file-5-done")))
+        handed = open(mail).read().split("\n")
+        probe = json.loads(run(["ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                "stream=codec_type,codec_name,width,height,avg_frame_rate,nb_read_frames,start_time:"
+                                "format=duration", "-of", "json", target], check=False) or "{}")
+        streams = probe.get("streams", [])
+        video = next((s for s in streams if s.get("codec_type") == "video"), {})
+        audio = next((s for s in streams if s.get("codec_type") == "audio"), {})
+        size = (video.get("width"), video.get("height"))
+        frames = int(video.get("nb_read_frames", 0) or 0)
+        num, _, den = video.get("avg_frame_rate", "0/1").partition("/")
+        rate = float(num) / float(den or 1) if float(den or 1) else 0.0
+        # The pictures' length: the file's frames at their rate.
+        duration = frames / rate if rate else 0.0
+        start = float(video.get("start_time", 0) or 0)
+        seen.append("{} bytes: {} and {}, {} x {}, {} frames at {:.2f} a second: {:.2f} s".format(
+            os.path.getsize(target), video.get("codec_name"), audio.get("codec_name"), size[0], size[1], frames,
+            rate, duration))
+        bad = []
+        if not video or not audio:
+            bad.append("streams {}".format([s.get("codec_type") for s in streams]))
+        if size != EXPORT_FILE_PICTURE:
+            bad.append("picture size {} x {} where the format gives {} x {}".format(*(size + EXPORT_FILE_PICTURE)))
+        if abs(rate - EXPORT_FILE_FPS) > 0.01:
+            bad.append("{:.2f} frames a second where the format gives {}".format(rate, EXPORT_FILE_FPS))
+        # The movie as the drop made it: the clips' 8 s each and the photo's 5 s; the steps that edit it move
+        # its clips, and a title covers the frames' code strip.
+        edited = any(name in ("edit", "copy-paste", "title", "style") for name, _, _ in self.results)
+        if duration < 10 or (not edited and abs(duration - 21.0) > 0.2):
+            bad.append("{:.2f} s long where the movie lasts {}".format(duration, "over 10 s" if edited else "21 s"))
+        grounds = [self.exported_frame(target, t + 0.5, "export-file-{}".format(t))[0] for t in range(int(duration))]
+        seen.append("grounds by second: " + " ".join(g or "-" for g in grounds))
+        firsts = [next((i for i, g in enumerate(grounds) if g == k), None) for k in ("hd", "sd", "photo")]
+        if None in firsts or firsts != sorted(firsts):
+            bad.append("the clips not in the movie's order")
+        sound = self.exported_sound(target, "export-file")
+        if not edited:
+            # The first, the middle and the last frame of the file (ffmpeg takes the first frame from the time
+            # it is given on): the HD clip's first frame, the SD clip's frame 62 (2.5 s into it), the photo;
+            # give or take two of the movie's frames, as the file shows 3 of every 5.
+            last = start + (frames - 1) / rate - 0.03 if rate else 0.0
+            for t, ground, clip, frame in ((0.0, "hd", 1, 0), (10.5, "sd", 2, 62), (last, "photo", 0, 0)):
+                g, code = self.exported_frame(target, t, "export-file-at-{:.1f}".format(t))
+                seen.append("{:.2f} s: {} {}".format(t, g, "clip {} frame {}".format(*code) if code else ""))
+                if g != ground or (clip and (not code or code[0] != clip or abs(code[1] - frame) > 2)):
+                    bad.append("at {:.2f} s {} {} where the movie shows {}{}".format(
+                        t, g, code, ground, " clip {} frame {}".format(clip, frame) if clip else ""))
+            # The clips' tones 3.5 s into each (1.5 s into their cycle), within half a pitch step; none over
+            # the photo (only the music's hum).
+            leads = []
+            for t, heard in ((3.5, True), (11.5, True), (18.5, False)):
+                at, clean = self.tone_at(sound, t)
+                seen.append("{:.1f} s: {} ({:.0%} clean)".format(
+                    t, "tone of {:.3f} s".format(at) if at is not None else "no tone", clean))
+                if heard and (at is None or abs(media.cyclic_difference(at, 1.5)) > media.GROUP_SECONDS / 2):
+                    bad.append("at {:.1f} s the sound gives {} where the movie sounds its clip's 3.5 s".format(
+                        t, "{:.2f} s of the cycle".format(at) if at is not None else "no tone"))
+                elif heard:
+                    # The pictures show the movie's time from the video stream's start on.
+                    leads.append(media.cyclic_difference(at, 1.5) + start)
+                if not heard and clean > 0.2:
+                    bad.append("at {:.1f} s a clip's tone sounds over the photo".format(t))
+            if leads and max(abs(x) for x in leads) > 1.0 / media.FPS:
+                self.faults.append("in the exported file {} the sound runs {:.3f} s ahead of the pictures (their "
+                                   "stream begins at {:.3f} s): more than one of the movie's frames".format(
+                                       target, sum(leads) / len(leads), start))
+        else:
+            # Where the file shows a clip, its tone sounds: in the middle second of those that show it.
+            for k in ("hd", "sd"):
+                at_clip = [i for i, g in enumerate(grounds) if g == k]
+                t = at_clip[len(at_clip) // 2] if at_clip else None
+                if t is not None:
+                    at, clean = self.tone_at(sound, t + 0.5)
+                    seen.append("{:.1f} s ({}): {:.0%} clean tone".format(t + 0.5, k, clean))
+                    if clean < 0.5:
+                        bad.append("at {:.1f} s, in the {} clip, no clip's tone sounds".format(t + 0.5, k))
+        # A second export, cancelled midway.
+        files = self.send_movie_from_menu(cancelled, seen, "07f-export-cancel")
+        # Escape once the status line's progress has passed a third.
+        try:
+            wait_for("the second export to pass a third", lambda: (self.progress_share("export-cancel-running")
+                                                                   or 0) >= 1 / 3, 60, 0.05)
+        except Failed:
+            raise Failed("the status line showed no progress past a third of the second export{} [{}] | {}".format(
+                " (it ended)" if os.path.exists(cancelled) and cancelled in open(mail).read() else "",
+                self.shot("07f-export-cancel-no-progress"), " | ".join(seen)))
+        shown = {w.handle for w in self.p.pop_ups()}
+        pressed, size = time.monotonic(), os.path.getsize(cancelled) if os.path.exists(cancelled) else 0
+        self.d.xdotool("keydown", "Escape")
+        question = None
+        try:
+            question = self.p.wait_windows("the question whether to abort the export", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.handle not in shown and w.handle != files.handle), None), 30)
+        except Failed:
+            pass
+        finally:
+            self.d.xdotool("keyup", "Escape")
+        if not question:
+            self.dismiss_pop_ups(seen)
+            raise Failed("Escape held during the export asked nothing{} [{}] | {}".format(
+                " and the export ended" if target in open(mail).read() else "",
+                self.shot("07f-export-cancel-not-asked"), " | ".join(seen)))
+        ws = self.p.windows()
+        text = next((w.title for w in ws if w.parent == question.handle and w.kind == "CJX_Static"), question.title)
+        yes = next((w for w in ws if w.parent == question.handle and w.title.strip() == "Yes"), None)
+        path = self.shot("07f-export-cancel-4-asked")
+        share = self.progress_share("export-cancel-asked")
+        seen.append("Escape held at {} bytes: {} asks {!r} {:.1f} s later with the progress at {} [{}]".format(
+            size, question.kind, text, time.monotonic() - pressed,
+            "{:.0%}".format(share) if share is not None else "nothing", path))
+        if share is None or not 1 / 3 <= share < 1:
+            bad.append("the question came with the status line's progress at {}, not midway".format(
+                "{:.0%}".format(share) if share is not None else "nothing"))
+        if not yes:
+            self.dismiss_pop_ups(seen)
+            raise Failed("the question has no Yes [{}] | {}".format(path, " | ".join(seen)))
+        self.p.focus(question.rect)
+        self.d.click(*yes.centre())
+        try:
+            wait_for("the cancelled export to end", lambda: not any(
+                w.handle in (question.handle, files.handle) for w in self.p.pop_ups()), 60)
+        except Failed:
+            raise Failed("the export goes on after Yes [{}] | {}".format(
+                self.shot("07f-export-cancel-stuck"), " | ".join(seen)))
+        # What the program says of the end, noted and answered.
+        self.dismiss_pop_ups(seen)
+        path = self.shot("07f-export-cancel-5-ended")
+        seen.append("after Yes [{}]".format(path))
+        if os.path.exists(cancelled):
+            bad.append("the cancelled export left {} ({} bytes)".format(cancelled, os.path.getsize(cancelled)))
+        if open(mail).read().split("\n") != handed:
+            bad.append("the mail client was handed a file after the cancel")
+        # The program answers after it: Shift+U opens the format dialog again, Escape there sends nothing.
+        self.p.focus()
+        self.d.key("shift+u")
+        try:
+            again = self.p.wait_windows("the e-mail format dialog again", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CSongToEmail"), None), 30)
+            self.p.focus(again.rect)
+            self.d.key("Escape")
+            wait_for("Escape to close the format dialog", lambda: not self.p.pop_ups(), 15)
+            seen.append("after it Shift+U opens the format dialog again and Escape closes it [{}]".format(
+                self.shot("07f-export-cancel-6-after")))
+        except Failed as e:
+            bad.append("after the cancel {} [{}]".format(e, self.shot("07f-export-cancel-6-stuck")))
         if bad:
             raise Failed("the exported file: {} | {}".format("; ".join(bad), " | ".join(seen)))
         return " | ".join(seen)
@@ -5199,7 +5472,7 @@ class Scenario:
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
              ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
-             ("save", step_save), ("export", step_export), ("online", step_online), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
+             ("save", step_save), ("export", step_export), ("export-file", step_export_file), ("online", step_online), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
              ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder),
              ("guide", step_guide)]
