@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
@@ -130,6 +131,38 @@ inline std::vector<int> ExpectEachSkinnedPushButtonShowsItsLowerEdge(HWND window
     EXPECT_LT(last, above * 0.75) << "button " << id << " at " << r.left << "," << r.top << " "
                                   << r.right - r.left << "x" << r.bottom - r.top << ": its last row ("
                                   << last << ") is no shadow line under the row above (" << above << ")";
+  }
+  return ids;
+}
+
+// A skinned radio button shows a round hole at the left of its row (its
+// picture's 16 rows centred in the row), a check box a square box: the top-left
+// corner of the hole's place is the ground the row shows right of the hole,
+// where a box has its frame. A chosen radio button has the accent dot in the
+// middle of its hole. Checks each visible skinned radio button of `window`
+// (those that tell the dialog they are radio buttons, push-like ones aside)
+// and gives back the buttons looked at, by id.
+inline std::vector<int> ExpectEachSkinnedRadioButtonIsRound(HWND window, const QImage& image) {
+  std::vector<std::pair<HWND, RECT>> controls;
+  CollectSkinnedControls(window, window, controls);
+  const QRgb accent = qRgb(232, 150, 40);
+  std::vector<int> ids;
+  for (const auto& [control, r] : controls) {
+    if (!dynamic_cast<CJX_UniButton*>(CWnd::FromHandlePermanent(control))) continue;
+    if (!(::SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) continue;
+    if (::GetWindowLong(control, GWL_STYLE) & BS_PUSHLIKE) continue;
+    if (r.left < 0 || r.top < 0 || r.right > image.width() || r.bottom > image.height() || r.bottom - r.top < 16)
+      continue;
+    const int id = ::GetDlgCtrlID(control);
+    ids.push_back(id);
+    const int top = r.top + (r.bottom - r.top - 16) / 2;
+    const QRgb ground = image.pixel(r.right - 2, top), corner = image.pixel(r.left, top + 1);
+    EXPECT_EQ(QColor(ground).name().toStdString(), QColor(corner).name().toStdString())
+        << "radio button " << id << " at " << r.left << "," << r.top << ": its corner is no ground but a frame";
+    if (::SendMessage(control, BM_GETCHECK, 0, 0) == BST_CHECKED && ::IsWindowEnabled(control)) {
+      EXPECT_EQ(QColor(accent).name().toStdString(), QColor(image.pixel(r.left + 7, top + 8)).name().toStdString())
+          << "radio button " << id << ": the chosen one's dot";
+    }
   }
   return ids;
 }

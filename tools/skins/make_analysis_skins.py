@@ -15,8 +15,8 @@ BOX = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX"
 RADIO = "WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON"
 BUTTON = "WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 AD_CONTROLS = [
-    ("IDC_RADIO_SEARCH_ALL", "CJX_UniButton", "JXGUICheckBox", (16, 40, 300, 58), RADIO),
-    ("IDC_RADIO_SEARCH_MARKERS", "CJX_UniButton", "JXGUICheckBox", (16, 62, 300, 80), RADIO),
+    ("IDC_RADIO_SEARCH_ALL", "CJX_UniButton", "JXGUIRadioButton", (16, 40, 300, 58), RADIO),
+    ("IDC_RADIO_SEARCH_MARKERS", "CJX_UniButton", "JXGUIRadioButton", (16, 62, 300, 80), RADIO),
     ("IDC_CHECK_ANALYSIS", "CJX_UniButton", "JXGUICheckBox", (16, 92, 300, 110), BOX),
     ("IDC_CHECK_BLACK_BARS", "CJX_UniButton", "JXGUICheckBox", (16, 114, 300, 132), BOX),
     ("IDC_STATIC_BLACK_VALUE", "CJX_Static", "JXGUIRequesterText", (16, 142, 170, 158), None),
@@ -26,9 +26,9 @@ AD_CONTROLS = [
     ("IDC_BUTTON_SEARCH", "CJX_UniButton", "JXGUIButton", (16, 172, 196, 194), BUTTON),
     ("IDC_BUTTON_REMOVE_MARKERS", "CJX_UniButton", "JXGUIButton", (204, 172, 380, 194), BUTTON),
     ("IDC_STATIC_ACTION", "CJX_Static", "JXGUIRequesterText", (16, 206, 300, 222), None),
-    ("IDC_RADIO_SELECT_ONLY", "CJX_UniButton", "JXGUICheckBox", (16, 226, 400, 244), RADIO),
-    ("IDC_RADIO_CUT", "CJX_UniButton", "JXGUICheckBox", (16, 248, 400, 266), RADIO),
-    ("IDC_RADIO_CUT_DELETE", "CJX_UniButton", "JXGUICheckBox", (16, 270, 400, 288), RADIO),
+    ("IDC_RADIO_SELECT_ONLY", "CJX_UniButton", "JXGUIRadioButton", (16, 226, 400, 244), RADIO),
+    ("IDC_RADIO_CUT", "CJX_UniButton", "JXGUIRadioButton", (16, 248, 400, 266), RADIO),
+    ("IDC_RADIO_CUT_DELETE", "CJX_UniButton", "JXGUIRadioButton", (16, 270, 400, 288), RADIO),
     ("IDC_BUTTON_FRAME_ANALYSIS", "CJX_UniButton", "JXGUIButton", (388, 172, 500, 194), "WS_CHILD | WS_TABSTOP"),
     ("IDOK", "CJX_UniButton", "JXGUIButton", (236, 302, 316, 324), BUTTON),
     ("IDCANCEL", "CJX_UniButton", "JXGUIButton", (324, 302, 404, 324), BUTTON),

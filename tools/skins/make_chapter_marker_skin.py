@@ -21,28 +21,28 @@ def field(row, y):
             (f"IDC_SPIN_{row}", "CJX_SpinButtonCtrl", "JXGUISpinButton", (276, y - 2, 292, y + 20), None)]
 
 
-# A box alone on its row is as wide as its box and caption (the skin font's
-# text offset of 18 pixels and the caption's width) and 5 pixels more, so that
-# its focus frame closes round the caption.
+# A box or radio button alone on its row is as wide as its box and caption
+# (the skin font's text offset of 18 pixels and the caption's width) and 5
+# pixels more, so that its focus frame closes round the caption.
 CONTROLS = [
     ("IDC_STATIC_HEADLINE", "CJX_Static", "JXGUIRequesterText", (16, 40, 544, 56), None),
-    ("IDC_RADIO_MOVIE_START", "CJX_UniButton", "JXGUICheckBox", (16, 62, 175, 80), RADIO),
-    ("IDC_RADIO_TRACK_OBJECTS", "CJX_UniButton", "JXGUICheckBox", (16, 86, 224, 104), RADIO),
+    ("IDC_RADIO_MOVIE_START", "CJX_UniButton", "JXGUIRadioButton", (16, 62, 175, 80), RADIO),
+    ("IDC_RADIO_TRACK_OBJECTS", "CJX_UniButton", "JXGUIRadioButton", (16, 86, 224, 104), RADIO),
     *field("TRACK", 86),
     ("IDC_STATIC_TRACK_NAME", "CJX_Static", "JXGUIRequesterText", (300, 88, 544, 104), None),
-    ("IDC_RADIO_MARKED_OBJECTS", "CJX_UniButton", "JXGUICheckBox", (16, 110, 242, 128), RADIO),
-    ("IDC_RADIO_INTERVAL", "CJX_UniButton", "JXGUICheckBox", (16, 134, 224, 152), RADIO),
+    ("IDC_RADIO_MARKED_OBJECTS", "CJX_UniButton", "JXGUIRadioButton", (16, 110, 242, 128), RADIO),
+    ("IDC_RADIO_INTERVAL", "CJX_UniButton", "JXGUIRadioButton", (16, 134, 224, 152), RADIO),
     *field("INTERVAL", 134),
     ("IDC_STATIC_INTERVAL_PREVIEW", "CJX_Static", "JXGUIRequesterText", (300, 136, 544, 152), None),
-    ("IDC_RADIO_NUMBER", "CJX_UniButton", "JXGUICheckBox", (16, 158, 224, 176), RADIO),
+    ("IDC_RADIO_NUMBER", "CJX_UniButton", "JXGUIRadioButton", (16, 158, 224, 176), RADIO),
     *field("NUMBER", 158),
     ("IDC_STATIC_NUMBER_PREVIEW", "CJX_Static", "JXGUIRequesterText", (300, 160, 544, 176), None),
     ("IDC_CHECK_USE_RANGE", "CJX_UniButton", "JXGUICheckBox", (16, 190, 287, 208), BOX),
     ("IDC_CHECK_REMOVE_OLD", "CJX_UniButton", "JXGUICheckBox", (16, 212, 267, 230), BOX),
-    ("IDC_RADIO_NO_NAME", "CJX_UniButton", "JXGUICheckBox", (16, 242, 113, 260), RADIO),
-    ("IDC_RADIO_NAME_TEXT", "CJX_UniButton", "JXGUICheckBox", (16, 264, 224, 282), RADIO),
+    ("IDC_RADIO_NO_NAME", "CJX_UniButton", "JXGUIRadioButton", (16, 242, 113, 260), RADIO),
+    ("IDC_RADIO_NAME_TEXT", "CJX_UniButton", "JXGUIRadioButton", (16, 264, 224, 282), RADIO),
     ("IDC_EDIT_NAME", "CJX_Edit", "JXGUIEditFramed", (230, 262, 400, 284), NAME_EDIT),
-    ("IDC_RADIO_OBJECT_NAME", "CJX_UniButton", "JXGUICheckBox", (16, 286, 181, 304), RADIO),
+    ("IDC_RADIO_OBJECT_NAME", "CJX_UniButton", "JXGUIRadioButton", (16, 286, 181, 304), RADIO),
     ("IDC_STATIC_HINT", "CJX_Static", "JXGUIRequesterText", (16, 314, 544, 346), None),
     ("IDOK", "CJX_UniButton", "JXGUIButton", (376, 356, 456, 378), BUTTON),
     ("IDCANCEL", "CJX_UniButton", "JXGUIButton", (464, 356, 544, 378), BUTTON),

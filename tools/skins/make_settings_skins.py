@@ -28,7 +28,7 @@ def controls():
             ("IDC_STATIC_TASK_TEXT", "CJX_Static", "JXGUIRequesterText", (16, 40, WIDTH - 16, 64), None)]
     for i, name in enumerate(TASKS):
         y = 72 + 24 * i
-        rows.append((name, "CJX_UniButton", "JXGUICheckBox", (32, y, WIDTH - 32, y + 18), RADIO))
+        rows.append((name, "CJX_UniButton", "JXGUIRadioButton", (32, y, WIDTH - 32, y + 18), RADIO))
     rows.append(("IDOK", "CJX_UniButton", "JXGUIButton", (WIDTH - 136, HEIGHT - 38, WIDTH - 16, HEIGHT - 16), BUTTON))
     return rows
 

@@ -3,11 +3,13 @@
 // minutes and OK make the markers and become the preset, Cancel makes none.
 // The number and the interval are held to what the movie's length allows,
 // the previews count the chapters, the namings follow the mode, and the
-// "AutoBurn" preset's dialog has no movie.
+// "AutoBurn" preset's dialog has no movie; the modes and namings show round
+// radio buttons.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "records/Marker.h"
 #include "records/Ranges.h"
 #include "records/Sample.h"
+#include "support/SkinnedControlPixels.h"
 
 namespace {
 
@@ -252,6 +255,21 @@ TEST_F(ChapterMarkerDialogTest, TheAutoBurnPresetsDialogHasNoMovieRangeOrMarkedK
   EXPECT_EQ(settings.nameOption, 2);
   EXPECT_EQ(settings.numMarkers, 99);
   EXPECT_STREQ(settings.defName, "Part");
+  dialog.DestroyWindow();
+}
+
+// The mode and the naming are each one choice: the skin draws both groups as
+// radio buttons, a round hole each, not as check boxes.
+TEST_F(ChapterMarkerDialogTest, TheModesAndTheNamingsShowRoundRadioButtons) {
+  ChapterMarkerSettings settings = ProgramSettings.ChapterMarkers[0];
+  settings.option = 4;  // every so many minutes
+  D dialog(NewMovie(600), &settings, kChapterMarkerUser);
+  ASSERT_TRUE(Open(dialog));
+  ASSERT_TRUE(Checked(&dialog, D::kModeIds[3]));
+  std::vector<int> round = jxtest::ExpectEachSkinnedRadioButtonIsRound(dialog.GetSafeHwnd(),
+                                                                       jxtest::RepaintedWindow(dialog.GetSafeHwnd()));
+  std::sort(round.begin(), round.end());
+  EXPECT_EQ((std::vector<int>{5175, 5176, 5177, 5178, 5179, 5180, 5181, 5182}), round);
   dialog.DestroyWindow();
 }
 

@@ -1,5 +1,6 @@
 // "Edit creatively" driven by clicks: its skin ticks "No preselection", each
-// task's radio button chooses its task, and closing the dialog cancels.
+// task's radio button chooses its task, the tasks show round radio buttons,
+// and closing the dialog cancels.
 #include "settings/outside/DraVikStartDlg.h"
 
 #include "core/DialogScript.h"
@@ -8,9 +9,11 @@
 #include "platform/ui/UiTest.h"
 #include "platform/ui/User.h"
 #include "platform/mfc/Wnd.h"
+#include "support/SkinnedControlPixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,19 @@ TEST_F(DraVikStart, EachTasksButtonChoosesItsTask) {
               }));
     EXPECT_EQ(std::vector<int>{c.id}, ticked) << "one task at a time";
   }
+}
+
+// One task at a time: the skin draws the tasks as radio buttons, a round hole
+// each, the chosen one with its dot, not as check boxes.
+TEST_F(DraVikStart, TheTasksShowRoundRadioButtons) {
+  std::vector<int> round;
+  Run([&](HWND d) {
+    dialogtest::Click(d, 6234);
+    round = jxtest::ExpectEachSkinnedRadioButtonIsRound(d, jxtest::RepaintedWindow(d));
+    dialogtest::Click(d, IDOK);
+  });
+  std::sort(round.begin(), round.end());
+  EXPECT_EQ((std::vector<int>{6231, 6232, 6233, 6234, 6235, 6236, 6237, 6238, 6239}), round);
 }
 
 TEST_F(DraVikStart, ClosingTheDialogCancels) {

@@ -3,7 +3,8 @@
 // Cancel after a search and a removal puts back every media's marker pairs
 // and writes them down; the black value field holds to 0..255; a recorded
 // analysis switches the black bar controls off; Escape does nothing; and
-// the effects area's commands open it and delete an ad break.
+// the effects area's commands open it and delete an ad break; its choices
+// show round radio buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "platform/ui/User.h"
 #include "project/avd/VideoDescription.h"
 #include "support/Deadline.h"
+#include "support/SkinnedControlPixels.h"
 #include "support/TestSupport.h"
 #include "videofx/cutcommercial/CommercialFixture.h"
 #include "videofx/cutcommercial/CutCommercialDlg.h"
@@ -227,6 +229,22 @@ TEST_F(AdDialog, TheBlackValueStaysWithinItsRangeAsItIsTyped) {
   Click(&dialog, IDOK);
   EXPECT_EQ(ProgramSettings.CommercialThreshold, 42.0f);
   EXPECT_EQ(ProgramSettings.CommercialCut, 0);
+  dialog.DestroyWindow();
+}
+
+// Where to search and what to do with the ads are each one choice: the skin
+// draws both groups as radio buttons, a round hole each, not as check boxes.
+TEST_F(AdDialog, TheSearchRangeAndTheActionShowRoundRadioButtons) {
+  ProjektInfo* media = ScriptedRecording("rec.avi", 60);
+  Place(media, 0, 0, Sec(60))->ple_Flags |= PLE_SELECTED;
+  AdProbe dialog(movie_);
+  ASSERT_TRUE(dialog.Open());
+  Click(&dialog, D::kCutId);
+  std::vector<int> round = jxtest::ExpectEachSkinnedRadioButtonIsRound(dialog.GetSafeHwnd(),
+                                                                       jxtest::RepaintedWindow(dialog.GetSafeHwnd()));
+  std::sort(round.begin(), round.end());
+  EXPECT_EQ((std::vector<int>{D::kSearchMarkersId, D::kCutId, D::kCutDeleteId, D::kSearchAllId, D::kSelectOnlyId}),
+            round);
   dialog.DestroyWindow();
 }
 
