@@ -27,7 +27,9 @@ void ViewShot(ShotFixture& f, ShotRun& run, int32_t style, int32_t filterOnly) {
   // The floor line the second style's spectra view draws, as the strength
   // edit forms it (strength 0 here).
   if (style == 2 && filterOnly == 0) view.engine.SubtractStrengthFloor();
-  viewtest::ViewStage stage(&view, 480, 250, f.owner.GetSafeHwnd());
+  // Round the view the stage shows the dialogs' ground, as the spectral
+  // effect dialog does.
+  viewtest::ViewStage stage(&view, 480, 250, f.owner.GetSafeHwnd(), RGB(40, 44, 54));
   stage.Redraw();
   stage.Stroke(kStroke);
   run.Grab(stage.hwnd);

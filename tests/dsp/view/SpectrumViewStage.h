@@ -84,13 +84,17 @@ class ViewEngine {
   std::vector<float> reference;
 };
 
+// The stage leaves what the view does not cover unpainted, unless it is
+// given a ground colour (the shots give the dialogs' ground, as the spectral
+// effect dialog shows round its view).
 class ViewStage {
  public:
-  ViewStage(ViewEngine* view, int32_t width, int32_t height, HWND owner = nullptr)
-      : ViewStage(&view->engine, view->reference.data(), width, height, owner) {}
+  ViewStage(ViewEngine* view, int32_t width, int32_t height, HWND owner = nullptr, COLORREF ground = CLR_INVALID)
+      : ViewStage(&view->engine, view->reference.data(), width, height, owner, ground) {}
   // Any engine's view; without a reference the view draws the engine's own.
-  ViewStage(CFFTMBFX* engine, float* reference, int32_t width, int32_t height, HWND owner = nullptr)
-      : engine_(engine), reference_(reference) {
+  ViewStage(CFFTMBFX* engine, float* reference, int32_t width, int32_t height, HWND owner = nullptr,
+            COLORREF ground = CLR_INVALID)
+      : engine_(engine), reference_(reference), ground_(ground) {
     WNDCLASS wc{};
     wc.lpfnWndProc = &ViewStage::Proc;
     wc.lpszClassName = "JxSpectrumViewStage";
@@ -150,6 +154,11 @@ class ViewStage {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
+        if (ground_ != CLR_INVALID) {
+          HBRUSH brush = CreateSolidBrush(ground_);
+          FillRect(ps.hdc, &ps.rcPaint, brush);
+          DeleteObject(brush);
+        }
         EndPaint(hwnd, &ps);
         Redraw();
         return 0;
@@ -192,6 +201,7 @@ class ViewStage {
 
   CFFTMBFX* engine_;
   float* reference_;
+  COLORREF ground_;
 };
 
 }  // namespace viewtest
