@@ -334,9 +334,11 @@ bool CStoryBoardMouseHandler::OnButtonUp(ProjektInfo* projekt, PlayListEntry* ob
                                          int32_t x, int32_t y) {
   CMouseHandler::OnButtonUp(projekt, object, window, keys, x, y);
   ClearDraggedMarks();
-  // The target comes from where the image stood; the image goes.
+  // The target comes from where the image stood; the image goes, once: a
+  // second erase would put the track's picture back over the position line
+  // drawn after the drop.
   const RECT imageRect = m_ImageRect;
-  if (IsImageShown() && m_Projekt) m_DragImage.EraseInView(m_Projekt);
+  HideDragImage();
   ProjektInfo* movie = m_Projekt;
   PlayListEntry* dragged = m_Object;
   if (!m_StoryboardDrag) {

@@ -9,6 +9,8 @@
 #include "../draw/FrameSkinPieces.h"
 
 #include "arranger/draw/ObjectDrawing.h"
+#include "arranger/draw/StoryboardCells.h"
+#include "arranger/draw/ViewRedraw.h"
 #include "arranger/geometry/ViewGeometry.h"
 #include "arranger/input/CMouseHandler.h"
 #include "arranger/input/MouseHandlers.h"
@@ -532,6 +534,58 @@ TEST_F(MouseHandlerTest, ADraggedCellShowsItsDragImageUnderTheMouse) {
   JxInputMouseButton(mid, VK_LBUTTON, false);
   JxPumpMessages();
   EXPECT_NE(image, colourAtScreen(mid)) << "the frame goes with the release";
+  StoryboardDragServiceSlot().Update([&](StoryboardDragServices& s) { s = saved; });
+}
+
+// A cell dropped elsewhere in the storyboard takes the position to its start
+// (the first cell's place when it lands first, the third's when it goes to
+// the end), and the position line above the cells stands there, once, with
+// the start and end markers' range around the cells.
+TEST_F(MouseHandlerTest, ACellDroppedElsewhereShowsThePositionLineAtItsStart) {
+  FrameSkinPieces skin;
+  ASSERT_TRUE(skin.loaded());
+  CDIB frame;
+  const StoryboardDragServices saved = UseOneColourDragFrame(frame, 48, 38);
+  struct Case {
+    const char* what;
+    int dragged, onto;  // the cell dragged, the cell (3: past the last) it is let go over
+    int32_t start;      // the position after the drop
+  };
+  for (const Case& k : {Case{"the second cell onto the first", 1, 0, 0}, Case{"the first cell to the end", 0, 3, 96000}}) {
+    SCOPED_TRACE(k.what);
+    const std::vector<PlayListEntry*> cells = ThreeCellsInANewMovie();
+    ASSERT_NE(nullptr, view_);
+    PlaceMarker(MARKER_START, 0);
+    PlaceMarker(MARKER_END, 144000);
+    movie_->pi_RangeInfo.ri_Left = 0;
+    movie_->pi_RangeInfo.ri_Right = 144000;
+    RedrawProjektViews(movie_, REDRAW_NO_MONITOR);
+    JxPumpMessages();
+    SampleInfo* first = Track(movie_, 0);
+    const int32_t y = first->si_View[0].siv_Top + 4;  // above the cells
+    auto lineColumns = [&] {
+      const QImage image = JxReadWindowPixels(view_->m_hWnd, true);
+      std::vector<int32_t> found;
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (RGB(qRed(p), qGreen(p), qBlue(p)) == GetArrangerCursorColor()) found.push_back(x);
+      }
+      return found;
+    };
+    ASSERT_EQ(1u, lineColumns().size()) << "the line before the drag";
+    const POINT from = CellCentre(cells[k.dragged]);
+    const POINT last = CellCentre(cells[2]);
+    const POINT to = k.onto < 3 ? POINT{CellCentre(cells[k.onto]).x - (last.x - CellCentre(cells[1]).x) / 4, from.y}
+                                : POINT{last.x + (last.x - CellCentre(cells[1]).x), from.y};
+    PressAndMoveTowards(from, to, 5, 5);
+    JxInputMouseButton(to, VK_LBUTTON, false);
+    JxPumpMessages();
+    ASSERT_EQ(k.start, GetStartMarkerPos(movie_));
+    const int32_t x = SampleToViewFrameX(k.start, &first->si_View[0], movie_, false);
+    EXPECT_EQ(std::vector<int32_t>{x}, lineColumns()) << "the line at the moved cell's start";
+    Close(view_);
+    view_ = nullptr;
+  }
   StoryboardDragServiceSlot().Update([&](StoryboardDragServices& s) { s = saved; });
 }
 
