@@ -827,6 +827,22 @@ class Scenario:
                 cells[what] = (rect[0] + x0, rect[1] + y0, rect[0] + x1, rect[1] + y1)
         return cells, [k for k, _ in sorted(cells.items(), key=lambda kv: kv[1][0])]
 
+    def position_lines(self, name, cells):
+        """Screen x of the columns the red position line runs down above the storyboard's cells: pure red over
+        most of the rows between the ruler and the cells' pictures."""
+        rect = self.movie_rect()
+        w, h, px = self.settle(rect, name)
+        bottom = min(h, min(c[1] for c in cells.values()) - rect[1] - 8)
+        if bottom <= 0:
+            return []
+        found = []
+        for x in range(w):
+            red = sum(1 for y in range(bottom) if px[3 * (w * y + x)] > 200 and px[3 * (w * y + x) + 1] < 40
+                      and px[3 * (w * y + x) + 2] < 40)
+            if red >= bottom * 0.6:
+                found.append(rect[0] + x)
+        return found
+
     def cells_in_order(self, name, wanted, timeout=20):
         """The cells once they stand in the order wanted (a list of names), else as they stand at the end."""
         state = {}
@@ -857,11 +873,12 @@ class Scenario:
 
     def step_storyboard(self):
         """In the storyboard, where the dropped clips and the photo stand as cells: the second clip's cell
-        dragged onto the first one goes before it (a click on it then shows it on the monitor at the movie's
-        start, and the first clip after it); the first clip's menu (a right click on its cell) cuts it from the
-        movie; Ctrl+Z twice brings it back and then the old order; the first clip's cell dragged to the end
-        takes the position to its start (the monitor shows its first frame) and Ctrl+Z takes that back; the
-        position goes back to the start."""
+        dragged onto the first one goes before it, the red position line above the cells before it (a click on
+        it then shows it on the monitor at the movie's start, and the first clip after it); the first clip's
+        menu (a right click on its cell) cuts it from the movie; Ctrl+Z twice brings it back and then the old
+        order; the first clip's cell dragged to the end takes the position to its start (its line before the
+        cell, the monitor shows its first frame) and Ctrl+Z takes that back; the position goes back to the
+        start."""
         seen = []
         faults = []
         if not self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow"):
@@ -890,6 +907,12 @@ class Scenario:
         if order != moved:
             faults.append("after the drag the cells stand as {}, not {}".format(order, moved))
         else:
+            # The position goes to the moved cell's start: its red line stands before the cell.
+            lines = self.position_lines("storyboard-moved-line", cells)
+            seen.append("position line at {}".format(lines))
+            if len(lines) != 1 or lines[0] >= cells["sd"][0]:
+                faults.append("after the drag the position line stands at {}, not once before the moved sd cell"
+                              " at {}".format(lines, cells["sd"][0]))
             # A click on a cell puts the position at its start: the monitor shows that clip there.
             for what, clip in (("sd", 2), ("hd", 1)):
                 x0, y0, x1, y1 = cells[what]
@@ -953,6 +976,11 @@ class Scenario:
             if order != at_end:
                 faults.append("after the drag to the end the cells stand as {}, not {}".format(order, at_end))
             else:
+                lines = self.position_lines("storyboard-to-end-line", cells)
+                seen.append("position line at {}".format(lines))
+                if len(lines) != 1 or not cells["photo"][2] <= lines[0] < cells["hd"][0]:
+                    faults.append("after the drag to the end the position line stands at {}, not once between the"
+                                  " photo's cell and the moved hd cell".format(lines))
                 code = self.monitor_clip("storyboard-monitor-end", 1)
                 seen.append("the monitor shows {} [{}]".format(code, self.shot("02s-storyboard-11-monitor-end")))
                 if not code or code[0] != 1 or code[1] > 2:
