@@ -12,6 +12,7 @@ to a few milliseconds. The music is a quiet low hum (110 Hz) that these pitches 
 """
 import math
 import os
+import shutil
 import subprocess
 
 FPS = 25
@@ -34,6 +35,13 @@ PHOTO_COLOUR = (220, 120, 30)
 MUSIC = "music.mp3"
 MUSIC_HZ = 110
 CLIP_COLOURS = {"hd": (48, 80, 160), "sd": (40, 140, 60)}
+# The simulated camcorder's tape: PAL DV whose pictures are clip 3's, in two scenes that a jump of the
+# recording date and time parts (the second was filmed the next afternoon): (recording time, seconds).
+TAPE = "tape.dv"
+TAPE_CLIP = 3
+TAPE_COLOUR = (112, 48, 144)
+TAPE_SCENES = (("2026-06-01T10:00:00Z", 3), ("2026-06-02T15:30:00Z", 3))
+TAPE_FRAMES = FPS * sum(s for _, s in TAPE_SCENES)
 
 
 def _ffmpeg(args):
@@ -45,17 +53,27 @@ def _part(path):
     return os.path.join(os.path.dirname(path), "part-" + os.path.basename(path))
 
 
-def _code_source(clip_number):
-    bit = ("if(eq(X,0),1,if(eq(X,15),0,if(lt(X,3),mod(floor({id}/pow(2,2-X)),2),mod(floor(N/pow(2,14-X)),2))))"
-           .format(id=clip_number))
+def _code_source(clip_number, seconds=CLIP_SECONDS, first_frame=0):
+    bit = ("if(eq(X,0),1,if(eq(X,15),0,if(lt(X,3),mod(floor({id}/pow(2,2-X)),2),mod(floor((N+{first})/pow(2,14-X)),2))))"
+           .format(id=clip_number, first=first_frame))
     return "color=c=black:s=16x1:r={fps}:d={d},format=gray,geq=lum='100+135*{bit}'".format(
-        fps=FPS, d=CLIP_SECONDS, bit=bit.replace(",", "\\,"))
+        fps=FPS, d=seconds, bit=bit.replace(",", "\\,"))
 
 
-def _tone_source(seconds):
-    f = "(500+100*mod(floor(t/{g}),10))".format(g=GROUP_SECONDS)
-    s = "0.4*sin(2*PI*{f}*(t-{g}*floor(t/{g})))".format(f=f, g=GROUP_SECONDS)
+def _tone_source(seconds, first_second=0):
+    t = "(t+{})".format(first_second)
+    f = "(500+100*mod(floor({t}/{g}),10))".format(t=t, g=GROUP_SECONDS)
+    s = "0.4*sin(2*PI*{f}*({t}-{g}*floor({t}/{g})))".format(f=f, t=t, g=GROUP_SECONDS)
     return "aevalsrc='{s}|{s}':s=48000:d={d}".format(s=s, d=seconds).replace(",", "\\,")
+
+
+def _clip_graph(label, w, h, first_frame=0):
+    """The filter graph that lays the code strip ([1:v]) and the frame number over the ground ([0:v])."""
+    band = h // 5
+    return ("[1:v]scale={w}:{band}:flags=neighbor,format=yuv420p[c];[0:v][c]overlay=0:{y},"
+            "drawtext=fontfile={font}:text='{label} %{{frame_num}}':start_number={first}:fontsize={size}:"
+            "fontcolor=white:x=(w-tw)/2:y={ty},format=yuv420p[v]").format(
+                w=w, band=band, y=(h - band) // 2, font=FONT, label=label, first=first_frame, size=h // 8, ty=h // 9)
 
 
 def make(folder):
@@ -67,11 +85,7 @@ def make(folder):
         paths[name] = path
         if os.path.exists(path):
             continue
-        band = h // 5
-        graph = ("[1:v]scale={w}:{band}:flags=neighbor,format=yuv420p[c];[0:v][c]overlay=0:{y},"
-                 "drawtext=fontfile={font}:text='{label} %{{frame_num}}':fontsize={size}:fontcolor=white:"
-                 "x=(w-tw)/2:y={ty},format=yuv420p[v]").format(
-                     w=w, band=band, y=(h - band) // 2, font=FONT, label=name.upper(), size=h // 8, ty=h // 9)
+        graph = _clip_graph(name.upper(), w, h)
         _ffmpeg(["-f", "lavfi", "-i", "color=c={}:s={}x{}:r={}:d={}".format(colour, w, h, FPS, CLIP_SECONDS),
                  "-f", "lavfi", "-i", _code_source(number),
                  "-f", "lavfi", "-i", _tone_source(CLIP_SECONDS),
@@ -155,6 +169,17 @@ def decode_strip(w, h, pixels):
         elif best == (clip, frame):
             return best
     return best
+
+
+def file_codes(path, width=720, height=576):
+    """The (clip number, frame number) of every picture of a video file (None where a picture shows none):
+    only the rows around the code strip are decoded."""
+    rows = 8
+    out = subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-i", path, "-an", "-vf",
+                          "scale={}:{},crop={}:{}:0:{}".format(width, height, width, rows, height // 2 - rows // 2),
+                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], check=True, stdout=subprocess.PIPE).stdout
+    size = 3 * width * rows
+    return [decode_strip(width, rows, out[i:i + size]) for i in range(0, len(out) - size + 1, size)]
 
 
 def colour_columns(w, h, pixels, colour, tolerance=28, min_count=3, max_gap=3):
@@ -335,8 +360,8 @@ def cyclic_difference(a, b, cycle=CYCLE_SECONDS):
 
 def make_devices(folder):
     """A simulated TV card with its sound for the capture step: pictures and a tone that the program's
-    simulated devices play in a loop; and a simulated sound card for the recording step (the folder goes to the
-    program as JX_DEVICE_SIMULATION)."""
+    simulated devices play in a loop; a simulated DV camcorder with its tape for the DV step; and a simulated
+    sound card for the recording step (the folder goes to the program as JX_DEVICE_SIMULATION)."""
     os.makedirs(folder, exist_ok=True)
     card = os.path.join(folder, "card.yuv")
     if not os.path.exists(card):
@@ -359,6 +384,29 @@ def make_devices(folder):
         _ffmpeg(["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=30", "-ac", "2", "-f", "s16le",
                  "-acodec", "pcm_s16le", _part(line)])
         os.replace(_part(line), line)
+    # The DV camcorder with its tape: each scene made on its own with its recording time (the DV writer
+    # stamps every frame with it), then the scenes one after the other, as a camcorder's tape holds them.
+    tape = os.path.join(folder, TAPE)
+    if not os.path.exists(tape):
+        first = 0
+        with open(_part(tape), "wb") as out:
+            for number, (recorded, seconds) in enumerate(TAPE_SCENES):
+                scene = os.path.join(folder, "part-scene{}.dv".format(number))
+                _ffmpeg(["-f", "lavfi", "-i", "color=c=0x{:02x}{:02x}{:02x}:s=720x576:r={}:d={}".format(
+                             *TAPE_COLOUR, FPS, seconds),
+                         "-f", "lavfi", "-i", _code_source(TAPE_CLIP, seconds, first),
+                         "-f", "lavfi", "-i", _tone_source(seconds, first / FPS),
+                         "-filter_complex", _clip_graph("DV", 720, 576, first), "-map", "[v]", "-map", "2:a",
+                         "-metadata", "creation_time=" + recorded, "-c:v", "dvvideo", "-pix_fmt", "yuv420p",
+                         "-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", "-shortest", "-f", "dv", scene])
+                with open(scene, "rb") as f:
+                    shutil.copyfileobj(f, out)
+                os.remove(scene)
+                first += seconds * FPS
+        os.replace(_part(tape), tape)
+    with open(os.path.join(folder, "camcorder.ini"), "w") as f:
+        f.write("[Device]\nCategory=video\nFriendlyName=Simulated DV Camcorder\nBus=firewire\nMedia=video/dvsd\n"
+                "Tape=1\nSource={}\nFrameRate=25\n".format(TAPE))
     with open(os.path.join(folder, "line-in.ini"), "w") as f:
         f.write("[WaveIn]\nFriendlyName=Simulated Line In\nSource=line.raw\n")
     with open(os.path.join(folder, "sound.ini"), "w") as f:

@@ -265,6 +265,13 @@ SOUND_RECORD = 1013
 SOUND_STOP = 32769
 SOUND_CLOSE = 1
 SOUND_ELAPSED = 230
+# The record screen's Record button; the source question's "Digital Video"; the DV recording dialog's Record
+# and Stop, the tape's transport buttons, its preview place, its frame count and its target folder.
+IMPORT_RECORD = 33048
+SOURCE_DIGITAL = 1015
+DV_RECORD, DV_STOP = 106, 110
+TAPE_STOP, TAPE_PLAY, TAPE_REWIND, TAPE_FAST_FORWARD = 198, 197, 199, 200
+DV_FRAMES, DV_ATN, DV_FOLDER = 965, 953, 955
 WS_CHILD = 0x40000000
 WS_DISABLED = 0x08000000
 NEWS_BUTTON = 7055
@@ -4549,6 +4556,234 @@ class Scenario:
         self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
         return " | ".join(seen)
 
+    def step_dv(self):
+        """The DV camcorder: on the record screen its Record button asks for the source, "Digital Video" opens
+        the DV recording dialog on the simulated camcorder. Play shows the tape's pictures in the dialog's
+        preview, Fast forward winds it on and Rewind back to its start; Record (the dialog starts the tape
+        itself) records across the tape's two scenes, Stop ends it, and OK brings the recording into the movie:
+        a DV file of the tape's frames in order, one storyboard cell for each scene, each showing its scene's
+        first frame. Ctrl+Z takes the recording out of the movie again, which the later steps expect as it
+        was. An analog recording before leaves the dialog without "Start the DV device automatically": then
+        Play after Record rolls the tape."""
+        seen = []
+        self.dismiss_pop_ups(seen)
+        cells_before, _ = self.tape_cells("dv-cells-before")
+        if cells_before:
+            raise Failed("the storyboard shows the tape's pictures before the recording: {} [{}]".format(
+                cells_before, self.shot("12d-dv-before")))
+        # The record screen, unless it shows already; the step goes back to the edit screen at its end.
+        away = not next((w for w in self.p.windows() if w.id == IMPORT_RECORD and w.style & WS_VISIBLE), None)
+        if away:
+            self.work_screen(RECORD_SCREEN, "Record", seen)
+        b = self.p.wait_windows("the record screen's Record button", lambda ws: next(
+            (w for w in ws if w.id == IMPORT_RECORD and w.style & WS_VISIBLE), None), 30)
+        shown = {w.handle for w in self.p.pop_ups()}
+        self.d.click(*b.centre())
+        try:
+            q = self.p.wait_windows("the source question", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CRecordDecisionDlg"), None), 30)
+        except Failed:
+            raise Failed("the record screen's Record asked for no source [{}] {}".format(
+                self.shot("12d-dv-no-source"), " | ".join(seen)))
+        seen.append("asked {!r} [{}]".format(q.title, self.shot("12d-dv-1-source")))
+        digital = next((w for w in self.p.windows() if w.id == SOURCE_DIGITAL and "Button" in w.kind), None)
+        if not digital:
+            raise Failed("the source question shows no Digital Video | " + " | ".join(seen))
+        self.d.click(*digital.centre())
+        try:
+            dialog = self.p.wait_windows("the DV recording dialog", lambda ws: next(
+                (w for w in self.p.pop_ups(ws) if w.kind == "CDVRecord"), None), 30)
+        except Failed:
+            self.dismiss_pop_ups(seen)
+            raise Failed("Digital Video opened no DV recording dialog [{}] {}".format(
+                self.shot("12d-dv-none"), " | ".join(seen)))
+        seen.append("dialog {!r} at {} [{}]".format(dialog.title, dialog.rect, self.shot("12d-dv-2-dialog")))
+
+        def inside(w):
+            return dialog.rect[0] <= w.rect[0] < dialog.rect[2] and dialog.rect[1] <= w.rect[1] < dialog.rect[3]
+
+        def control(id, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id and inside(w)), None)
+
+        def click(id, what):
+            c = control(id)
+            if not c:
+                raise Failed("the DV recording dialog shows no {} | {}".format(what, " | ".join(seen)))
+            self.d.click(*c.centre())
+
+        def number(id):
+            c = control(id)
+            m = re.match(r"^([\d.,']+)", c.title.strip()) if c else None
+            return int(re.sub(r"\D", "", m.group(1))) if m else -1
+        # The preview: the dialog's left part, from the device box's top to the transport buttons.
+        device, rewind = control(812), control(TAPE_REWIND)
+        if not device or not rewind:
+            raise Failed("the DV recording dialog shows no device box or no Rewind | " + " | ".join(seen))
+        preview = (dialog.rect[0] + 16, device.rect[1] + 4, device.rect[0] - 16, rewind.rect[1] - 10)
+
+        def shows(name, test, timeout=15):
+            """The code the preview shows once test answers true for it, else Failed."""
+            state = {}
+
+            def look():
+                state["code"] = media.decode_strip(*self.crop(preview, name))
+                return state["code"] is not None and test(state["code"])
+            try:
+                wait_for("the preview to show " + name, look, timeout, 0.2)
+            except Failed:
+                raise Failed("the preview shows {} [{}] {}".format(state.get("code"), self.shot("12d-dv-" + name),
+                                                                    " | ".join(seen)))
+            return state["code"]
+        try:
+            folder = control(DV_FOLDER)
+            folder = folder.title.strip() if folder else ""
+            files_before = set(os.listdir(folder)) if os.path.isdir(folder) else set()
+            click(TAPE_PLAY, "Play")
+            first = shows("playing", lambda c: c[0] == media.TAPE_CLIP)
+            later = shows("playing-on", lambda c: c[0] == media.TAPE_CLIP and c[1] > first[1])
+            seen.append("Play: the preview shows the tape's frames {} then {} [{}]".format(
+                first[1], later[1], self.shot("12d-dv-3-playing")))
+            click(TAPE_FAST_FORWARD, "Fast forward")
+            wound = wait_for("the tape to wind on", lambda: number(DV_ATN) >= 2 * (later[1] + 20) and number(DV_ATN), 20)
+            seen.append("Fast forward: ATN {}".format(wound))
+            click(TAPE_REWIND, "Rewind")
+            try:
+                wait_for("the tape back at its start", lambda: number(DV_ATN) == 0, 30)
+            except Failed:
+                raise Failed("Rewind leaves the tape at ATN {} [{}] {}".format(number(DV_ATN), self.shot(
+                    "12d-dv-rewound"), " | ".join(seen)))
+            seen.append("Rewind: ATN 0 [{}]".format(self.shot("12d-dv-4-rewound")))
+            # Record: with "Start the DV device automatically" ticked the dialog plays the tape itself and holds
+            # its transport buttons; without it (the options an analog recording before leaves) the tape waits
+            # in record pause for Play. Four seconds take both scenes.
+            click(DV_RECORD, "Record")
+            try:
+                play = self.p.wait_windows("the transport buttons held", lambda ws: (
+                    lambda c: c if c and c.style & WS_DISABLED else None)(control(TAPE_PLAY, ws)), 3)
+            except Failed:
+                play = None
+            if not play:
+                click(TAPE_PLAY, "Play")
+                seen.append("Play after Record (the dialog does not start the tape itself)")
+            wanted = media.TAPE_FRAMES * 2 // 3
+            try:
+                wait_for("{} frames recorded".format(wanted), lambda: number(DV_FRAMES) >= wanted, 60)
+            except Failed:
+                raise Failed("the recording counts {} frames [{}] {}".format(
+                    number(DV_FRAMES), self.shot("12d-dv-recording"), " | ".join(seen)))
+            recording = shows("recording", lambda c: c[0] == media.TAPE_CLIP)
+            seen.append("Record: {} frames, the preview at frame {} [{}]".format(
+                number(DV_FRAMES), recording[1], self.shot("12d-dv-5-recording")))
+            click(DV_STOP, "Stop")
+            try:
+                wait_for("the recording to stop", lambda: (lambda c: c and c.style & WS_DISABLED)(control(DV_STOP)), 30)
+            except Failed:
+                raise Failed("Stop leaves the recording running [{}] {}".format(self.shot("12d-dv-still-recording"),
+                                                                              " | ".join(seen)))
+            seen.append("Stop: {} frames [{}]".format(number(DV_FRAMES), self.shot("12d-dv-6-stopped")))
+            click(OK_BUTTON, "OK")
+            try:
+                wait_for("the DV recording dialog to close", lambda: not any(
+                    w.kind == "CDVRecord" for w in self.p.pop_ups()), 60)
+            except Failed:
+                raise Failed("the DV recording dialog stays open after OK [{}] {}".format(
+                    self.shot("12d-dv-open"), " | ".join(seen)))
+        except Failed:
+            # The dialog left as a person leaves it, so that the later steps find the program as they expect:
+            # Cancel, the recorded files deleted.
+            if any(w.kind == "CDVRecord" for w in self.p.pop_ups()):
+                c = control(TAPE_STOP)
+                if c:
+                    self.d.click(*c.centre())
+                c = control(CANCEL_BUTTON)
+                if c:
+                    self.d.click(*c.centre())
+                self.dismiss_pop_ups([])
+            if away:
+                self.work_screen(EDIT_SCREEN, "Edit", [])
+            raise
+        self.dismiss_pop_ups(seen)
+        faults = []
+        made = sorted(f for f in set(os.listdir(folder)) - files_before if not f.lower().endswith((".avd", ".h0"))) \
+            if os.path.isdir(folder) else []
+        seen.append("new files in {}: {}".format(folder, made))
+        videos = [f for f in made if run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                          "stream=codec_name", "-of", "csv=p=0", os.path.join(folder, f)],
+                                         check=False).strip() == "dvvideo"]
+        if not videos:
+            faults.append("no DV video file was recorded")
+        recorded = [0]
+        for f in videos:
+            codes = media.file_codes(os.path.join(folder, f))
+            frames = [c[1] for c in codes if c and c[0] == media.TAPE_CLIP]
+            seen.append("{}: {} DV frames, the tape's {}..{}".format(
+                f, len(codes), frames[0] if frames else None, frames[-1] if frames else None))
+            if len(frames) != len(codes) or len(codes) < wanted:
+                faults.append("{} holds {} frames, {} of them the tape's".format(f, len(codes), len(frames)))
+            elif frames != list(range(frames[0], frames[0] + len(frames))):
+                faults.append("{} holds the tape's frames out of order: {}".format(f, frames))
+            else:
+                recorded = frames
+                # The tape's sound with its pictures: the tone's pitch tells the tape position it was made at.
+                sound = os.path.join(self.out, "12d-dv-sound.raw")
+                run(["ffmpeg", "-v", "error", "-y", "-i", os.path.join(folder, f), "-ac", "1", "-ar", "48000",
+                     "-f", "s16le", sound])
+                samples = media.read_s16(sound, 1)
+                tones = media.ToneReader(samples, 48000)
+                offsets = []
+                t = 0.1
+                while t < len(samples) / 48000 - 0.2:
+                    heard = tones.source_seconds(int(t * 48000))
+                    if heard is not None:
+                        offsets.append(media.cyclic_difference(heard, frames[0] / media.FPS + t))
+                    t += media.GROUP_SECONDS
+                off = sorted(offsets)[len(offsets) // 2] if offsets else None
+                seen.append("its sound: {} tone readings, the tape position {} ms from the pictures'".format(
+                    len(offsets), None if off is None else round(off * 1000)))
+                if len(offsets) < len(samples) / 48000 / media.GROUP_SECONDS / 2 or abs(off) > 1.0 / media.FPS:
+                    faults.append("{}'s sound is not the tape's with its pictures".format(f))
+        # One cell for each scene recorded, each starting on its first frame recorded.
+        scenes, first = [], 0
+        for _, seconds in media.TAPE_SCENES:
+            if first + seconds * media.FPS > recorded[0]:
+                scenes.append(max(first, recorded[0]))
+            first += seconds * media.FPS
+        try:
+            cells = wait_for("a cell for each scene", lambda: (lambda c: c if len(c) >= len(scenes) else None)(
+                self.tape_cells("dv-cells-after")[0]), 20)
+        except Failed:
+            cells = self.tape_cells("dv-cells-after")[0]
+        codes = [media.decode_strip(*self.crop(c, "dv-cell")) for c in cells]
+        seen.append("storyboard cells of the tape: {} showing {} [{}]".format(cells, codes, self.shot(
+            "12d-dv-7-inserted")))
+        if [c[1] if c else None for c in codes] != scenes:
+            faults.append("the storyboard shows the recording as cells of frames {}, not one for each scene {}"
+                          .format([c[1] if c else None for c in codes], scenes))
+        self.p.focus()
+        self.d.key("ctrl+z")
+        # The later steps find the movie as it was (they check it themselves).
+        try:
+            wait_for("the recording gone", lambda: not self.tape_cells("dv-cells-undo")[0], 20)
+        except Failed:
+            faults.append("Ctrl+Z leaves the recording in the movie")
+        seen.append("Ctrl+Z: the tape's cells {} [{}]".format(self.tape_cells("dv-cells-undo")[0],
+                                                              self.shot("12d-dv-8-undo")))
+        if away:
+            self.work_screen(EDIT_SCREEN, "Edit", seen)
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
+    def tape_cells(self, name):
+        """The storyboard's cells that show the camcorder tape's pictures, left to right (screen rectangles),
+        and the storyboard's picture."""
+        self.switch_mode(STORYBOARD_BUTTON, "CStoryBoardDrawModeWindow")
+        rect = self.movie_rect()
+        w, h, px = self.settle(rect, name)
+        runs = [r for r in media.colour_columns(w, h, px, media.TAPE_COLOUR, min_count=4, max_gap=3)
+                if r[1] - r[0] >= 20]
+        return [(rect[0] + x0, rect[1] + y0, rect[0] + x1, rect[1] + y1) for x0, x1, y0, y1 in runs], (w, h, px)
+
     def step_record(self):
         """File > Export > "Record..." through the File button and the menu's letters: the sound-card "Audio
         recording" window opens on the simulated line in; Record, three seconds, Stop, "Yes" to keep the take and
@@ -5501,7 +5736,7 @@ class Scenario:
              ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("export-file", step_export_file), ("online", step_online), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
-             ("capture", step_capture), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
+             ("capture", step_capture), ("dv", step_dv), ("record", step_record), ("crash", step_crash), ("unsaved", step_unsaved),
              ("close-keys", step_close_keys), ("sigterm", step_sigterm), ("recorder", step_recorder),
              ("guide", step_guide)]
 
