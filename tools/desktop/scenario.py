@@ -248,6 +248,15 @@ STORYBOARD_BUTTON = 34735
 OVERVIEW_BUTTON = 34734
 # The title editor's text field and OK.
 TITLE_TEXT = 794
+# The title editor's "Font..." and colour buttons, its upward movement and its length's time code and spin.
+TITLE_FONT = 399
+TITLE_COLOUR = 400
+TITLE_MOVE_UP = 804
+TITLE_LENGTH = 1075
+TITLE_LENGTH_SPIN = 1076
+# The colour dialog's basic colours and the font dialog's size field.
+COLOUR_BASIC = 720
+FONT_SIZE_EDIT = 1152
 OK_BUTTON = 1
 CANCEL_BUTTON = 2
 # The easy effects editor's "Optimize" page and its one-click "Black and white".
@@ -1989,6 +1998,221 @@ class Scenario:
         seen.append("made again to be saved [{}]".format(self.shot("07-title-5-kept")))
         return " | ".join(seen)
 
+    @staticmethod
+    def ink_of(pic, colour, tolerance=48):
+        """The pixels of a picture near colour: how many, their bounding box (x0, y0, x1, y1) and their mean
+        row; (0, None, None) when there are none."""
+        w, h, px = pic
+        r0, g0, b0 = colour
+        n, ys, box = 0, 0, [w, h, -1, -1]
+        for y in range(h):
+            row = px[3 * w * y:3 * w * (y + 1)]
+            for x in range(w):
+                if abs(row[3 * x] - r0) <= tolerance and abs(row[3 * x + 1] - g0) <= tolerance \
+                        and abs(row[3 * x + 2] - b0) <= tolerance:
+                    n += 1
+                    ys += y
+                    box = [min(box[0], x), min(box[1], y), max(box[2], x + 1), max(box[3], y + 1)]
+        return (n, tuple(box), ys / n) if n else (0, None, None)
+
+    def title_dialog(self, button, item, what, shot):
+        """A click on the title editor's button: answers the dialog that opens, found by one of its items."""
+        self.d.click(*button.centre())
+        try:
+            return self.p.wait_windows(what, lambda ws: next(
+                (p for p in self.p.pop_ups(ws) if p.kind != "CVideoTitle"
+                 and any(w.parent == p.handle and w.id == item for w in ws)), None), 10)
+        except Failed:
+            raise Failed("{} did not open [{}]".format(what, self.shot(shot)))
+
+    def close_title_dialog(self, dialog, what, shot):
+        """OK in a dialog over the title editor; waits until it is gone."""
+        ok = next((w for w in self.p.windows() if w.parent == dialog.handle and w.id == OK_BUTTON), None)
+        if not ok:
+            raise Failed("{} has no OK [{}]".format(what, self.shot(shot)))
+        self.d.click(*ok.centre())
+        try:
+            wait_for("{} to close".format(what), lambda: all(p.handle != dialog.handle for p in self.p.pop_ups()),
+                     10)
+        except Failed:
+            raise Failed("{} stays open after OK [{}]".format(what, self.shot(shot)))
+
+    def new_title_box(self, before, after):
+        """The screen rectangle of the title colour the timeline's picture after holds where the one before had
+        none: a new title object's body."""
+        t = self.timeline_window(self.p.windows())
+        w, h, px = after
+        old = before[2]
+        r0, g0, b0 = TITLE_GROUND
+
+        def near(p, i):
+            return abs(p[i] - r0) <= 20 and abs(p[i + 1] - g0) <= 20 and abs(p[i + 2] - b0) <= 20
+        box = [w, h, -1, -1]
+        for y in range(0, h, 2):
+            for x in range(0, w, 2):
+                i = 3 * (w * y + x)
+                if near(px, i) and not near(old, i):
+                    box = [min(box[0], x), min(box[1], y), max(box[2], x + 2), max(box[3], y + 2)]
+        if box[2] < 0:
+            return None
+        return (t.rect[0] + box[0], t.rect[1] + box[1], t.rect[0] + box[2], t.rect[1] + box[3])
+
+    def title_boxes(self, pic):
+        """The screen rectangles of the title objects' bodies in a picture of the timeline: the runs of
+        columns of the title colour."""
+        t = self.timeline_window(self.p.windows())
+        w, h, px = pic
+        return [(t.rect[0] + x0, t.rect[1] + y0, t.rect[0] + x1, t.rect[1] + y1 + 1)
+                for x0, x1, y0, y1 in media.colour_columns(w, h, px, TITLE_GROUND, tolerance=20, min_count=6,
+                                                           max_gap=2) if x1 - x0 >= 8]
+
+    def step_title_style(self):
+        """A second, styled title, made as a person does who writes the end of a film: Ctrl+T on the SD clip,
+        "End" typed, red from the colour button's dialog, the movement upwards (scrolling credits) and two
+        seconds more on the length's spin; OK puts it into the movie. The timeline shows it from the clip's
+        start, two seconds longer than the first title; the monitor shows its text in red, higher the later in
+        the title. Ctrl+T again opens the editor on it; 72 points from "Font..." instead of 48 makes the text
+        on the monitor half as high again. Ctrl+Z takes the size back, and again the title itself."""
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        seen, faults = [], []
+        red = (255, 0, 0)
+        high = lambda i: i[1][3] - i[1][1] if i[0] else 0  # noqa: E731
+        # The first title lies under the HD clip (Ctrl+T there edits it): the new one goes to the SD clip, which
+        # the whole movie in the view shows.
+        self.show_whole_movie(t, seen, "07t-style-0-whole", "07t-style-no-zoom-menu", "style")
+        olds = self.title_boxes(self.settle(t.rect, "style-first"))
+        before, editor, field, ok, _ = self.open_title_editor(t, seen, "07t-style-1-editor", "sd")
+        start = self.boxes["sd"][0][0]
+        ws = self.p.windows()
+        item = lambda id: next((w for w in ws if w.parent == editor.handle and w.id == id), None)  # noqa: E731
+        colour, up, spin = item(TITLE_COLOUR), item(TITLE_MOVE_UP), item(TITLE_LENGTH_SPIN)
+        if not (colour and up and spin):
+            raise Failed("the title editor lacks its colour, movement or length controls | " + " | ".join(seen))
+        self.d.click(*field.centre())
+        self.d.key("ctrl+a")
+        self.d.type("End")
+        try:
+            wait_for("the typed text in the editor", lambda: any(
+                w.id == TITLE_TEXT and w.parent == editor.handle and w.title.strip() == "End"
+                for w in self.p.windows()), 10)
+        except Failed:
+            raise Failed("the typed text is not seen in the editor [{}]".format(self.shot("07t-style-2-typed")))
+        # The colour: the basic colours' red (the third row's first cell).
+        dialog = self.title_dialog(colour, COLOUR_BASIC, "the colour dialog", "07t-style-no-colour-dialog")
+        cells = next(w for w in self.p.windows() if w.parent == dialog.handle and w.id == COLOUR_BASIC)
+        cx0, cy0, cx1, cy1 = cells.rect
+        self.d.click(cx0 + (cx1 - cx0) // 16, cy0 + (cy1 - cy0) * 5 // 12)
+        seen.append("colour dialog, red chosen [{}]".format(self.shot("07t-style-3-colour")))
+        self.close_title_dialog(dialog, "the colour dialog", "07t-style-colour-stays")
+        try:
+            wait_for("red text in the editor", lambda: self.ink_of(self.crop(field.rect, "style-field"), red)[0] > 100,
+                     10, 0.3)
+        except Failed:
+            raise Failed("the editor's text is not red after red was chosen [{}] | {}".format(
+                self.shot("07t-style-4-red"), " | ".join(seen)))
+        # The movement upwards and two seconds more on the length's spin.
+        self.d.click(*up.centre())
+        sx0, sy0, sx1, sy1 = spin.rect
+        length = lambda: next((w.title for w in self.p.windows()  # noqa: E731
+                               if w.id == TITLE_LENGTH and w.parent == editor.handle), "")
+        length_before = length()
+        for _ in range(2):
+            self.d.click((sx0 + sx1) // 2, sy0 + (sy1 - sy0) // 4)
+        try:
+            wait_for("the length to change", lambda: length() != length_before, 10)
+        except Failed:
+            pass
+        self.title_preview_settled()
+        seen.append("red, moving up, length {!r} -> {!r} [{}]".format(length_before, length(),
+                                                                      self.shot("07t-style-4-styled")))
+        self.close_title_editor(ok, seen, "07t-style-5-ok")
+        after = self.settle(t.rect, "style-after")
+        box = self.new_title_box(before, after)
+        seen.append("new title at {}, the first at {} [{}]".format(box, olds, self.shot("07t-style-6-inserted")))
+        if not box:
+            raise Failed("the timeline shows no new title | " + " | ".join(seen))
+        if olds:
+            ratio = (box[2] - box[0]) / (olds[0][2] - olds[0][0])
+            if abs(box[0] - start) > 4 or abs(ratio - 7 / 5) > 0.05:
+                faults.append("the new title runs {}..{}, not from the SD clip's start {} two seconds longer than "
+                              "the first title ({:.2f} times its length, not 1.40)".format(box[0], box[2], start, ratio))
+        m = self.monitor()
+
+        def at(share, shot):
+            """The red text on the monitor with the play position at a share of the new title."""
+            self.d.click(box[0] + int((box[2] - box[0]) * share), self.ruler_y())
+            ink = self.ink_of(self.settle(m.rect, shot), red)
+            seen.append("at {:.0%} of the title: {} red px {} high, their mean row {} [{}]".format(
+                share, ink[0], high(ink), ink[2] and round(ink[2]), self.shot(shot)))
+            return ink
+        # Two times of the title: the scrolling text stands higher on the monitor the later.
+        early, late = at(0.35, "07t-style-7-early"), at(0.65, "07t-style-8-late")
+        if not early[0] or not late[0]:
+            faults.append("the monitor does not show the title's text in red at both times")
+        elif late[2] > early[2] - 10:
+            faults.append("the title's text does not move up on the monitor")
+        small = at(0.5, "07t-style-9-middle")
+        # The size: the editor again on the title under the clip, "Font...", 72 points typed over the size.
+        _, editor, field, ok, _ = self.open_title_editor(t, seen, "07t-style-10-again", "sd")
+        text = next((w.title.strip() for w in self.p.windows() if w.id == TITLE_TEXT and w.parent == editor.handle),
+                    None)
+        font = next((w for w in self.p.windows() if w.parent == editor.handle and w.id == TITLE_FONT), None)
+        if text != "End" or not font:
+            raise Failed("Ctrl+T again opens the editor on {!r}, not on the new title{} | {}".format(
+                text, "" if font else ", without Font...", " | ".join(seen)))
+        dialog = self.title_dialog(font, FONT_SIZE_EDIT, "the font dialog", "07t-style-no-font-dialog")
+        size = next(w for w in self.p.windows() if w.parent == dialog.handle and w.id == FONT_SIZE_EDIT)
+        points = int(size.title) if size.title.strip().isdigit() else None
+        self.d.click(*size.centre())
+        self.d.key("End")
+        for _ in range(4):
+            self.d.key("BackSpace")
+        self.d.type("72")
+        seen.append("font dialog: {} points, 72 typed [{}]".format(points, self.shot("07t-style-11-font")))
+        self.close_title_dialog(dialog, "the font dialog", "07t-style-font-stays")
+        self.title_preview_settled()
+        seen.append("72 points [{}]".format(self.shot("07t-style-12-big")))
+        self.close_title_editor(ok, seen, "07t-style-13-ok")
+        big = at(0.5, "07t-style-13-big")
+        wanted = 72 / points if points else 1.5
+        if not small[0] or not big[0]:
+            faults.append("the monitor does not show the red text in the title's middle")
+        elif abs(high(big) / high(small) - wanted) > 0.15 * wanted:
+            faults.append("the text on the monitor grew {:.2f} times, not {:.2f}".format(high(big) / high(small),
+                                                                                       wanted))
+        # Undo: first the size, then the title; the first title and the clips stay as they were.
+        self.p.focus()
+        self.d.key("ctrl+z")
+        back = self.ink_of(self.settle(m.rect, "style-undo-size"), red)
+        seen.append("undo: the red text {} px high [{}]".format(high(back), self.shot("07t-style-14-undo-size")))
+        if abs(high(back) - high(small)) > 3:
+            faults.append("undo left the text {} px high on the monitor, not {}".format(high(back), high(small)))
+        self.d.key("ctrl+z")
+        undone = self.settle(t.rect, "style-undone")
+        gone = self.ink_of(self.settle(m.rect, "style-undo-title"), red)
+        seen.append("undo: titles at {}, {} red px on the monitor [{}]".format(
+            self.title_boxes(undone), gone[0], self.shot("07t-style-15-undo-title")))
+        if [b[0::2] for b in self.title_boxes(undone)] != [b[0::2] for b in olds]:
+            faults.append("after undo the timeline shows the titles at {}, not at {} as before".format(
+                self.title_boxes(undone), olds))
+        if gone[0]:
+            faults.append("after undo the monitor still shows the red text")
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
+    def close_title_editor(self, ok, seen, shot):
+        """OK in the title editor: waits until it is gone and the questions after it are answered."""
+        self.d.click(*ok.centre())
+        try:
+            wait_for("the title editor to close", lambda: not any(
+                w.kind == "CVideoTitle" for w in self.p.pop_ups()), 20)
+        except Failed:
+            raise Failed("the title editor stays open after OK [{}] | {}".format(self.shot(shot), " | ".join(seen)))
+        self.dismiss_pop_ups(seen)
+
     def menu_entries(self, menu, name):
         """The entries of an open owner-drawn menu: the screen rows (y0, y1) of its bands of text, top down."""
         x0, y0, x1, y1 = menu.rect
@@ -2082,6 +2306,20 @@ class Scenario:
                 except Failed:
                     pass
 
+    def show_whole_movie(self, t, seen, shot, missing, name):
+        """The whole movie in the timeline's view: the scroll bar's zoom menu, its last entry; answers where the
+        clips lie then."""
+        x0, y0, x1, y1 = t.rect
+        menu = self.open_menu((x0 + x1) // 2, y1 - 10, "zoom menu", missing)
+        entries = self.menu_entries(menu, "{}-zoom-menu".format(name))
+        seen.append("zoom menu {} entries [{}]".format(len(entries), self.shot(shot)))
+        if not entries:
+            self.close_menus()
+            raise Failed("the zoom menu shows no entries | " + " | ".join(seen))
+        self.d.click(menu.rect[0] + 30, sum(entries[-1]) // 2)
+        self.close_menus()
+        return self.find_boxes("{}-whole".format(name))
+
     def effects_on_edit_screen(self, seen):
         t = self.timeline_window(self.p.windows())
         if not t:
@@ -2089,17 +2327,8 @@ class Scenario:
         self.settle(t.rect, "effects-edit-screen")
         seen.append("edit screen [{}]".format(self.shot("08-effects-0-edit-screen")))
         self.p.focus()
-        # The whole movie in the view: the scroll bar's zoom menu, its last entry.
         x0, y0, x1, y1 = t.rect
-        menu = self.open_menu((x0 + x1) // 2, y1 - 10, "zoom menu", "08-effects-no-zoom-menu")
-        entries = self.menu_entries(menu, "effects-zoom-menu")
-        seen.append("zoom menu {} entries [{}]".format(len(entries), self.shot("08-effects-1-zoom-menu")))
-        if not entries:
-            self.close_menus()
-            raise Failed("the zoom menu shows no entries | " + " | ".join(seen))
-        self.d.click(menu.rect[0] + 30, sum(entries[-1]) // 2)
-        self.close_menus()
-        boxes = self.find_boxes("effects-whole")
+        boxes = self.show_whole_movie(t, seen, "08-effects-1-zoom-menu", "08-effects-no-zoom-menu", "effects")
         seen.append("whole movie: {} [{}]".format(self.describe_boxes(), self.shot("08-effects-2-whole")))
         if "hd" not in boxes or "sd" not in boxes:
             raise Failed("the timeline does not show both clips | " + " | ".join(seen))
@@ -2428,13 +2657,16 @@ class Scenario:
         alike."""
         self.settle(self.monitor().rect, "title-preview", 10, 0.7)
 
-    def open_title_editor(self, t, seen, shot):
-        """Ctrl+T on the HD clip: answers the timeline's picture before, the editor, its text field and its
-        OK and Cancel buttons (None where it has none)."""
-        # The clip becomes the current object; the title goes to its start.
+    def open_title_editor(self, t, seen, shot, clip="hd"):
+        """Ctrl+T on the HD clip (or the one named): answers the timeline's picture before, the editor, its
+        text field and its OK and Cancel buttons (None where it has none)."""
+        # The clip becomes the current object; the title goes to its start (or, with a title under the clip
+        # already, the editor opens on that one).
         self.p.focus()
         self.find_boxes("title-clip")
-        x0, y0, x1, y1 = self.hd_box()
+        if clip not in self.boxes:
+            raise Failed("the {} clip is not seen in the timeline: {}".format(clip, self.describe_boxes()))
+        x0, y0, x1, y1 = self.boxes[clip][0]
         self.d.click((x0 + x1) // 2, (y0 + y1) // 2)
         before = self.settle(t.rect, "title-before")
         self.d.key("ctrl+t")
@@ -5732,7 +5964,7 @@ class Scenario:
     STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys), ("database", step_database),
-             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
+             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("title-style", step_title_style), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
              ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("export-file", step_export_file), ("online", step_online), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
