@@ -1,7 +1,10 @@
 #include "app/services/TransitionServices.h"
 
 #include "app/document/commands/FeatureForwards.h"
+#include "arranger/geometry/ViewGeometry.h"
+#include "model/records/Lookups.h"
 #include "model/insert/InsertServices.h"
+#include "records/Sample.h"
 #include "videofx/transitions/TransitionCommands.h"
 #include "videofx/transitions/TransitionFiles.h"
 #include "videofx/transitions/TransitionInfo.h"
@@ -26,10 +29,24 @@ bool Run(UINT id, ProjektInfo* movie, intptr_t argument) {
   return Before().run[kArea] && Before().run[kArea](id, movie, argument);
 }
 
+// The object that ends and the one that starts where a file is dropped on a
+// track: within five pixels of the track's view (none without one) before the
+// position and after the dropped length.
+bool FindNeighbourObjectsAt(ProjektInfo* movie, int32_t track, int32_t position, int32_t length,
+                            PlayListEntry** left, PlayListEntry** right) {
+  SampleInfo* info = movie ? GetTrackAtIndex(movie, track) : nullptr;
+  const int32_t tolerance = info ? PixelLengthToSamples(&info->si_View[0], 5) : 0;
+  const TransitionPair pair = FindTransitionObjectsAt(movie, position, track, tolerance, length);
+  *left = pair.outgoing;
+  *right = pair.incoming;
+  return pair.outgoing || pair.incoming;
+}
+
 }  // namespace
 
 void InstallTransitionServices() {
   InsertServiceSlot().Update([](InsertServices& insert) {
+    insert.findNeighbourObjectsAt = FindNeighbourObjectsAt;
     insert.applyTransitionFileToObject = ApplyTransitionFileToObject;
     insert.readTransitionDefaultLength = ReadTransitionDefaultLength;
     insert.readTransitionStaticLength = ReadTransitionStaticLength;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/TransitionServices.h"
 #include "app/services/VfxHostServices.h"
 #include "model/insert/InsertServices.h"
 #include "model/objects/ArrangementFixture.h"
@@ -184,6 +185,31 @@ TEST_F(TransitionSeries, ADroppedSeriesFileGoesInThroughTheInsertServices) {
   g_answer = 2;
   EXPECT_EQ(insert.apply3DSeriesToObject(objects[0], nullptr, 1, name, 3000, 2000, SERIES_RANGE_COUNT), 1);
   EXPECT_EQ(Fades(), (std::vector<std::string>{"Sky01.T3D", "Sky02.M3D"}));
+}
+
+// A transition file dropped on the timeline goes to the object that ends where
+// the drop lies, when the next object starts there too: the program's own
+// search finds the two within the view's five pixels and the dropped length.
+TEST_F(TransitionSeries, ATransitionDroppedOnTheTimelineFindsTheTwoObjectsThatMeetThere) {
+  std::vector<PlayListEntry*> objects = Movie(3, 10.0);
+  // The second object reaches one second back over the first, as after a crossfade.
+  objects[1]->ple_StartZeit -= kRate;
+  InstallTransitionServices();
+  const InsertServices& insert = GetInsertServices();
+  ASSERT_NE(insert.findNeighbourObjectsAt, nullptr);
+  struct Case {
+    double at;
+    PlayListEntry* left;
+    PlayListEntry* right;
+  };
+  for (const Case& c : {Case{9.5, objects[0], objects[1]}, Case{19.9, objects[1], objects[2]},
+                        Case{15.0, nullptr, nullptr}}) {
+    PlayListEntry* left = nullptr;
+    PlayListEntry* right = nullptr;
+    insert.findNeighbourObjectsAt(g_movie, 0, static_cast<int32_t>(c.at * kRate), kRate / 5, &left, &right);
+    EXPECT_EQ(left, c.left) << "at " << c.at << " s";
+    EXPECT_EQ(right, c.right) << "at " << c.at << " s";
+  }
 }
 
 // The dialog made modeless so the test can drive it.
