@@ -1274,8 +1274,11 @@ void ExplorerInsertionTest::DragTransitionBetweenPictures(bool templateMovie, in
   watch_.left = first;
   watch_.right = second;
   ShowSpan(movie_, second->ple_EndZeit + 48000);
+  const int32_t undoBefore = movie_->pi_UndoProjekts;
   DragInto({wipe}, second->ple_StartZeit + (second->ple_EndZeit - second->ple_StartZeit) / 2, 0);
   EXPECT_EQ(watch_.transitions.size(), 1u);
+  // The transition adds no object, yet Ctrl+Z takes it back, not what came before it.
+  EXPECT_EQ(undoBefore + 1, movie_->pi_UndoProjekts) << "one undo step";
   if (!watch_.transitions.empty()) {
     EXPECT_EQ(watch_.transitions[0].first, first);
     EXPECT_EQ(watch_.transitions[0].second, wipe);

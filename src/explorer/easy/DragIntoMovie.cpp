@@ -494,8 +494,9 @@ int32_t CExplorerConfigEasy::InsertDroppedFiles(ProjektInfo* projekt, const std:
     shell::ResetProjektDisplay(projekt);
   }
   RedrawVisibleTracks(projekt);
-  // One undo step for what was added, also when Escape stopped the rest.
-  if (added > 0) CreateUndoProjekt(projekt);
+  // One undo step for the drop, also when Escape stopped the rest: a
+  // transition or an effect goes onto an object already there and adds none.
+  CreateUndoProjekt(projekt);
   // The monitor shows the movie as it now is at the play position, as after
   // any other edit: a new movie's monitor would stay black until the next one.
   // (An effect file has shown its own frame above; a style's transition at
