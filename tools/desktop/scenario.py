@@ -319,6 +319,10 @@ TIMER_REMOVE, TIMER_EDIT = 413, 414
 # The kinds of the TV & Media Center's own top-level windows.
 # The explorer's Database button among its folder buttons (Projects is 101, each next one a number more).
 DATABASE_BUTTON = 112
+# The explorer's folder buttons of the video effects and of the transitions.
+EFFECTS_FOLDER_BUTTON, TRANSITIONS_FOLDER_BUTTON = 105, 106
+# The yellow of the explorer's folder symbols.
+FOLDER_COLOUR = (235, 190, 60)
 # The explorer's Back button above its list.
 EXPLORER_BACK = 101
 # The up and down arrows of the explorer's button bar, where it is too low for all its buttons.
@@ -2385,6 +2389,195 @@ class Scenario:
         sx0, sy0, sx1, sy1 = max(boxes["sd"])
         self.easy_effect((max(hd_end, sx0) + sx1) // 2, (sy0 + sy1) // 2, seen)
         return " | ".join(seen)
+
+    @staticmethod
+    def blobs(pic, colour, tolerance=20, least=12):
+        """The patches of colour in a picture (every second row and column looked at, neighbours joined):
+        their (x0, y0, x1, y1), top down and left to right, those of fewer than `least` pixels left out."""
+        w, h, px = pic
+        on = set()
+        for y in range(0, h, 2):
+            for x in range(0, w, 2):
+                i = 3 * (w * y + x)
+                if all(abs(px[i + k] - colour[k]) <= tolerance for k in range(3)):
+                    on.add((x, y))
+        found = []
+        while on:
+            todo = [on.pop()]
+            patch = list(todo)
+            while todo:
+                x, y = todo.pop()
+                for n in ((x + 2, y), (x - 2, y), (x, y + 2), (x, y - 2)):
+                    if n in on:
+                        on.discard(n)
+                        todo.append(n)
+                        patch.append(n)
+            if len(patch) >= least:
+                xs, ys = [p[0] for p in patch], [p[1] for p in patch]
+                found.append((min(xs), min(ys), max(xs) + 1, max(ys) + 1))
+        return sorted(found, key=lambda r: (r[1] // 8, r[0]))
+
+    def explorer_folder(self, button_id, name, seen):
+        """A click on one of the explorer's folder buttons: answers the file list once it shows that folder."""
+        ws = self.p.windows()
+        files = self.explorer_files(ws, "08x-no-explorer")
+        sheet = self.p.find(ws, "CJX_ButtonSheet")
+        button = sheet and next((w for w in ws if w.kind == "CJX_UniButton" and w.id == button_id
+                                 and w.parent == sheet.handle), None)
+        if not button:
+            raise Failed("no folder button {} in the explorer [{}]".format(button_id, self.shot("08x-no-button")))
+        before = self.settle(files.rect, name + "-before")
+        self.d.click(*button.centre())
+        shown = self.list_changed(files, before, name, "the explorer's list to show the folder")
+        seen.append("{} [{}]".format(name, self.shot("08x-" + name)))
+        return files, shown if shown is not None else before
+
+    def fx_monitor(self, x, name):
+        """The position at screen x (a click on the ruler there): the monitor's picture, how much of it lies in
+        each clip's ground (the share of the pixels looked at) and its commonest colour."""
+        self.d.click(x, self.ruler_y())
+        pic = self.settle(self.monitor().rect, name)
+        w, h, _ = pic
+        looked = ((w + 1) // 2) * ((h + 1) // 2)
+        shares = {k: colour_count(pic, c, 20) / looked for k, c in media.CLIP_COLOURS.items()}
+        return pic, shares, self.ground(pic)
+
+    def transition_span(self, sd, name):
+        """Where the first clip gives way to the second in the timeline: from the second clip's start (its
+        picture stands over the end of the first) the position is moved right in steps of a fifth of a second
+        (the second clip is CLIP_SECONDS long) until the monitor shows the second clip's own ground. Answers
+        (start x, end x, the looks as (x, shares))."""
+        step = max(2, (sd[2] - sd[0]) // (media.CLIP_SECONDS * 5))
+        looks = []
+        x = sd[0] + 1
+        while x < (sd[0] + sd[2]) // 2:
+            _, shares, _ = self.fx_monitor(x, "{}-{}".format(name, len(looks) % 2))
+            looks.append((x, shares))
+            if shares["sd"] >= 0.6:
+                break
+            x += step
+        return sd[0], x, looks
+
+    def step_fx_drag(self):
+        """The explorer's "Trans. FX" button shows the transitions folder; its second folder opened (a double
+        click), the alpha wipes, lists its wipes, and the first one dragged onto the place where the first two
+        clips meet in the timeline becomes their transition: the timeline draws the second clip reaching back
+        over the first by the wipe's length, and the monitor in its middle shows a part of each clip's ground
+        (no mix of them). Ctrl+Z takes it back: the crossfade the effects step left mixes the clips again."""
+        seen = []
+        t = self.timeline_window(self.p.windows())
+        if not t and not self.switch_mode(TIMELINE_BUTTON, "CArrangerDrawModeWindow"):
+            raise Failed("no timeline [{}]".format(self.shot("08x-no-timeline")))
+        t = self.timeline_window(self.p.windows())
+        boxes = self.find_boxes("fx-drag-boxes")
+        if "hd" not in boxes or "sd" not in boxes:
+            raise Failed("the timeline does not show the first two clips: {} [{}]".format(
+                self.describe_boxes(), self.shot("08x-no-clips")))
+        sd = min(boxes["sd"])
+        lane = (t.rect[0], sd[1], t.rect[2], sd[3])
+        lane_before = self.settle(lane, "fx-drag-lane-before")
+        span_before = self.transition_span(sd, "fx-drag-span-before")
+        seen.append("the clips meet from x {} to {} [{}]".format(span_before[0], span_before[1],
+                                                                  self.shot("08x-fx-0-before")))
+        ws = self.p.windows()
+        files = self.explorer_files(ws, "08x-no-explorer")
+        shown_before = self.settle(files.rect, "fx-drag-explorer-before")
+        files, listed = self.explorer_folder(TRANSITIONS_FOLDER_BUTTON, "transitions-folder", seen)
+        # A folder's symbol: its body, not the small tab above it.
+        folders = [b for b in self.blobs(listed, FOLDER_COLOUR) if b[3] - b[1] >= 10]
+        if len(folders) < 2:
+            raise Failed("the transitions folder shows {} folders, not the 3D transitions and the wipes | {}"
+                         .format(len(folders), " | ".join(seen)))
+        x0, y0, x1, y1 = folders[1]
+        self.d.click(files.rect[0] + (x0 + x1) // 2, files.rect[1] + (y0 + y1) // 2, repeat=2)
+        wipes = self.list_changed(files, listed, "fx-drag-wipes", "the explorer's list to show the wipes")
+        path = self.shot("08x-fx-1-wipes")
+        if wipes is None:
+            raise Failed("a double click on the wipes' folder left the list as it was [{}] | {}".format(
+                path, " | ".join(seen)))
+        seen.append("the wipes [{}]".format(path))
+        # Each wipe's symbol is its first picture: black, where the first clip shows whole.
+        symbols = [b for b in self.blobs(wipes, (0, 0, 0), 8) if b[2] - b[0] >= 16 and b[3] - b[1] >= 16]
+        if not symbols:
+            raise Failed("the wipes' folder shows no wipe | " + " | ".join(seen))
+        x0, y0, x1, y1 = symbols[0]
+        sx, sy = files.rect[0] + (x0 + x1) // 2, files.rect[1] + (y0 + y1) // 2
+        # Dropped in the crossfade's middle, on the clips' lane.
+        drop = ((span_before[0] + span_before[1]) // 2, (sd[1] + sd[3]) // 2)
+        self.d.drag(sx, sy, drop[0], drop[1], steps=16)
+        questions = []
+        try:
+            wait_for("the timeline to take the wipe", lambda: self.p.pop_ups() or media.difference(
+                lane_before, self.crop(lane, "fx-drag-lane-now")) > 0.002, 30, 0.3)
+        except Failed:
+            pass
+        self.dismiss_pop_ups(questions)
+        lane_after = self.settle(lane, "fx-drag-lane-after")
+        path = self.shot("08x-fx-2-dropped")
+        seen.append("the first wipe dropped at {}: the clips' lane changed {:.1%}{} [{}]".format(
+            drop, media.difference(lane_before, lane_after), "; " + "; ".join(questions) if questions else "", path))
+        faults = []
+        if questions:
+            faults.append("the wipe's drop asked a question")
+        boxes = self.find_boxes("fx-drag-boxes-after")
+        sd_after = min(boxes.get("sd", [sd]))
+        span = self.transition_span(sd_after, "fx-drag-span-after")
+        middle = (span[0] + span[1]) // 2
+        _, shares, ground = self.fx_monitor(middle, "fx-drag-wipe-monitor")
+        path = self.shot("08x-fx-3-wipe-monitor")
+        seen.append("the clips meet from x {} to {}; the monitor at x {}: {:.0%} of the first clip's ground, {:.0%} "
+                    "of the second's [{}]".format(span[0], span[1], middle, shares["hd"], shares["sd"], path))
+        # The wipe is longer than the crossfade: the second clip reaches further back over the first, and the
+        # clips meet around the place of the drop.
+        if not (sd_after[0] < sd[0] - 8 and span[0] <= drop[0] <= span[1]):
+            faults.append("the timeline does not draw the wipe where it was dropped")
+        if not (shares["hd"] >= 0.15 and shares["sd"] >= 0.15):
+            faults.append("the monitor in the wipe's middle does not show a part of each clip")
+        # Ctrl+Z: the crossfade again.
+        self.p.focus()
+        self.d.key("ctrl+z")
+        try:
+            wait_for("the clips' lane as before the wipe", lambda: media.difference(
+                lane_before, self.crop(lane, "fx-drag-lane-undo")) < 0.002, 20, 0.3)
+            lane_back = True
+        except Failed:
+            lane_back = False
+        boxes = self.find_boxes("fx-drag-boxes-undo")
+        span = self.transition_span(min(boxes.get("sd", [sd])), "fx-drag-span-undo")
+        middle = (span[0] + span[1]) // 2
+        _, shares, ground = self.fx_monitor(middle, "fx-drag-undo-monitor")
+        f, off = self.mix_of(ground, media.CLIP_COLOURS["hd"], media.CLIP_COLOURS["sd"])
+        path = self.shot("08x-fx-4-undo")
+        seen.append("Ctrl+Z: the lane {}; the clips meet from x {} to {}, the monitor at x {} shows {} ({:.0%} of the"
+                    " way to the second clip's ground, {} off) [{}]".format(
+                        "as before" if lane_back else "changed", span[0], span[1], middle, ground, f, int(off), path))
+        if not lane_back:
+            faults.append("Ctrl+Z does not bring the timeline back as before the wipe")
+        if not (0.2 <= f <= 0.8 and off <= 24):
+            faults.append("after Ctrl+Z the monitor in the clips' transition shows no crossfade's mix")
+        # The video effects folder: the program brings no effect presets of its own, only the styles' folder,
+        # so there is no effect to drag onto a clip (noted, not a failure).
+        _, effects = self.explorer_folder(EFFECTS_FOLDER_BUTTON, "effects-folder", seen)
+        seen.append("the effects folder shows {} folders and {} other symbols".format(
+            len([b for b in self.blobs(effects, FOLDER_COLOUR) if b[3] - b[1] >= 10]),
+            len([b for b in self.blobs(effects, (0, 0, 0), 8) if b[2] - b[0] >= 16 and b[3] - b[1] >= 16])))
+        self.explorer_back(files, shown_before, seen)
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
+        return " | ".join(seen)
+
+    def explorer_back(self, files, shown_before, seen):
+        """Back, until the explorer shows the folder it showed before."""
+        back = self.p.find(self.p.windows(), "CJX_UniButton", EXPLORER_BACK)
+        for n in range(4):
+            if media.difference(shown_before, self.settle(files.rect, "fx-drag-back", 5, 0.3)) < 0.002:
+                return
+            self.d.click(*back.centre())
+            self.list_changed(files, self.crop(files.rect, "fx-drag-back-from"), "fx-drag-back-{}".format(n),
+                              "the list to go back")
+        if media.difference(shown_before, self.settle(files.rect, "fx-drag-back")) >= 0.002:
+            raise Failed("Back did not bring the explorer's folder back [{}] | {}".format(
+                self.shot("08x-fx-back"), " | ".join(seen)))
 
     @staticmethod
     def grey(colour):
@@ -5964,7 +6157,7 @@ class Scenario:
     STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys), ("database", step_database),
-             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("title-style", step_title_style), ("effects", step_effects), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
+             ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("title-style", step_title_style), ("effects", step_effects), ("fx-drag", step_fx_drag), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
              ("soundtrack", step_soundtrack),
              ("cleanup", step_cleanup), ("disc", step_disc),
              ("save", step_save), ("export", step_export), ("export-file", step_export_file), ("online", step_online), ("quit", step_quit), ("reopen", step_reopen), ("clean", step_clean),
