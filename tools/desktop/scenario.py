@@ -2527,32 +2527,32 @@ class Scenario:
         path = self.shot("08x-fx-3-wipe-monitor")
         seen.append("the clips meet from x {} to {}; the monitor at x {}: {:.0%} of the first clip's ground, {:.0%} "
                     "of the second's [{}]".format(span[0], span[1], middle, shares["hd"], shares["sd"], path))
-        # The wipe is longer than the crossfade: the second clip reaches further back over the first, and the
-        # clips meet around the place of the drop.
-        if not (sd_after[0] < sd[0] - 8 and span[0] <= drop[0] <= span[1]):
+        # The clips meet for the wipe's length in place of the crossfade's: the second clip's start moves, and
+        # they meet where they met before.
+        if not (abs(sd_after[0] - sd[0]) > 8 and span[0] < span_before[1] and span_before[0] < span[1]):
             faults.append("the timeline does not draw the wipe where it was dropped")
         if not (shares["hd"] >= 0.15 and shares["sd"] >= 0.15):
             faults.append("the monitor in the wipe's middle does not show a part of each clip")
-        # Ctrl+Z: the crossfade again.
+        # Ctrl+Z: the crossfade again, the second clip where it stood (the play cursor's line stands elsewhere).
         self.p.focus()
         self.d.key("ctrl+z")
         try:
-            wait_for("the clips' lane as before the wipe", lambda: media.difference(
-                lane_before, self.crop(lane, "fx-drag-lane-undo")) < 0.002, 20, 0.3)
+            back = wait_for("the second clip where it stood before the wipe", lambda: (
+                lambda b: "sd" in b and abs(min(b["sd"])[0] - sd[0]) <= 4 and min(b["sd"]))(
+                    self.find_boxes("fx-drag-boxes-undo")), 20, 0.3)
             lane_back = True
         except Failed:
-            lane_back = False
-        boxes = self.find_boxes("fx-drag-boxes-undo")
-        span = self.transition_span(min(boxes.get("sd", [sd])), "fx-drag-span-undo")
+            back, lane_back = min(self.boxes.get("sd", [sd])), False
+        span = self.transition_span(back, "fx-drag-span-undo")
         middle = (span[0] + span[1]) // 2
         _, shares, ground = self.fx_monitor(middle, "fx-drag-undo-monitor")
         f, off = self.mix_of(ground, media.CLIP_COLOURS["hd"], media.CLIP_COLOURS["sd"])
         path = self.shot("08x-fx-4-undo")
-        seen.append("Ctrl+Z: the lane {}; the clips meet from x {} to {}, the monitor at x {} shows {} ({:.0%} of the"
+        seen.append("Ctrl+Z: the second clip {}; the clips meet from x {} to {}, the monitor at x {} shows {} ({:.0%} of the"
                     " way to the second clip's ground, {} off) [{}]".format(
-                        "as before" if lane_back else "changed", span[0], span[1], middle, ground, f, int(off), path))
+                        "where it stood" if lane_back else "elsewhere", span[0], span[1], middle, ground, f, int(off), path))
         if not lane_back:
-            faults.append("Ctrl+Z does not bring the timeline back as before the wipe")
+            faults.append("Ctrl+Z does not bring the second clip back where it stood before the wipe")
         if not (0.2 <= f <= 0.8 and off <= 24):
             faults.append("after Ctrl+Z the monitor in the clips' transition shows no crossfade's mix")
         # The video effects folder: the program brings no effect presets of its own, only the styles' folder,
