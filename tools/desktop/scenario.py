@@ -262,6 +262,8 @@ CANCEL_BUTTON = 2
 # The easy effects editor's "Optimize" page and its one-click "Black and white".
 EASYFX_OPTIMIZE = 4447
 EASYFX_BLACK_AND_WHITE = 4481
+# Its "Rotation" page and that page's quarter turn to the right.
+EASYFX_ROTATION, EASYFX_ROTATE_RIGHT = 4445, 4504
 # The audio cleaning dialog: its Equalizer tab and the faders of the equalizer's two lowest bands (60 and 170 Hz),
 # between which the music's hum lies.
 CLEANING_EQUALIZER_TAB = 4846
@@ -1872,8 +1874,7 @@ class Scenario:
         sy = fy0 + sum(y for _, y in spots) // len(spots)
         movie = self.movie_rect()
         movie_before = self.settle(movie, "database-movie-before")
-        # The ruler's labels above the tracks tell where the movie stands (below them the clips' selection).
-        ruler = (movie[0], movie[1] + 4, movie[2], movie[1] + 22)
+        ruler = self.ruler_strip()
         ruler_at_start = self.crop(ruler, "database-ruler-at-start")
         # The information bar's size, length and scene count tell what the movie holds.
         figures_before = self.bar_figures("database-figures-before")
@@ -1902,16 +1903,10 @@ class Scenario:
             raise Failed("Ctrl+Z did not take the dragged clip out again [{}] | {}".format(
                 self.shot("07d-database-undo-failed"), " | ".join(seen)))
         seen.append("Ctrl+Z took it out [{}]".format(self.shot("07d-database-6-undo")))
-        # The movie went along to where the clip came in: a person scrolls it back to its start, with clicks on
-        # its scroll bar's track left of the thumb, then on its left arrow.
-        v = self.view().rect
-        bar_y = v[3] - 10
-        for x in [v[0] + 40] * 4 + [v[0] + 12] * 40:
-            if media.difference(ruler_at_start, self.settle(ruler, "database-ruler", 3, 0.2)) < 0.01:
-                break
-            self.d.click(x, bar_y)
+        # The movie went along to where the clip came in: a person scrolls it back to its start.
+        back_at_start = self.scroll_back(ruler, ruler_at_start, "database-ruler")
         path = self.shot("07d-database-7-scrolled")
-        if media.difference(ruler_at_start, self.settle(ruler, "database-ruler")) >= 0.01:
+        if not back_at_start:
             raise Failed("the movie's scroll bar did not bring the movie back as it was [{}] | {}".format(
                 path, " | ".join(seen)))
         seen.append("the movie scrolled back to its start [{}]".format(path))
@@ -1933,6 +1928,23 @@ class Scenario:
             self.scroll_button_bar_up(scrolled)
             seen.append("the button bar scrolled {} down and back".format(scrolled))
         return " | ".join(seen)
+
+    def ruler_strip(self):
+        """The ruler's labels above the tracks, which tell where the movie stands (below them the clips'
+        selection)."""
+        movie = self.movie_rect()
+        return movie[0], movie[1] + 4, movie[2], movie[1] + 22
+
+    def scroll_back(self, ruler, ruler_at_start, name):
+        """Scrolls the movie back to its start as a person does, with clicks on its scroll bar's track left of the
+        thumb, then on its left arrow, until the ruler shows what it showed there; answers whether it does."""
+        v = self.view().rect
+        bar_y = v[3] - 10
+        for x in [v[0] + 40] * 4 + [v[0] + 12] * 40:
+            if media.difference(ruler_at_start, self.settle(ruler, name, 3, 0.2)) < 0.01:
+                break
+            self.d.click(x, bar_y)
+        return media.difference(ruler_at_start, self.settle(ruler, name)) < 0.01
 
     def step_news(self):
         """A press on the main window's News button drops the news panel down below it; with no news service
@@ -2281,9 +2293,12 @@ class Scenario:
         and the monitor in its middle shows as a mix of the two; the easy effects editor (a double click on
         the second clip) makes the clip black and white on the monitor, and Ctrl+Z takes that back. The
         crossfade stays in the movie."""
+        return self.on_edit_screen(self.effects_on_edit_screen)
+
+    def on_edit_screen(self, work):
+        """Runs work(seen) on the edit screen, where the object menu offers the effects (the record screen's
+        has only the clipboard's three commands); the record screen comes back after it."""
         seen = []
-        # The edit screen, where the object menu offers the effects (the record screen's has only the
-        # clipboard's three commands).
         ws = self.p.windows()
         edit = self.p.find(ws, None, EDIT_SCREEN)
         if not edit:
@@ -2297,7 +2312,7 @@ class Scenario:
         except Failed:
             pass
         try:
-            return self.effects_on_edit_screen(seen)
+            return work(seen)
         finally:
             self.close_menus()
             r = self.p.find(self.p.windows(), None, RECORD_SCREEN)
@@ -2388,6 +2403,153 @@ class Scenario:
         # The second clip after the fade (the first may lie wholly under it when a gap stood between them).
         sx0, sy0, sx1, sy1 = max(boxes["sd"])
         self.easy_effect((max(hd_end, sx0) + sx1) // 2, (sy0 + sy1) // 2, seen)
+        return " | ".join(seen)
+
+    def step_photo(self):
+        """On the edit screen, the photo at the movie's end worked on as a person making a film of holiday photos
+        does: the movie scrolled on to it, its right edge dragged left makes it stand shorter (the timeline draws
+        it shorter and the information bar's movie length falls); the easy effects editor (a double click on it)
+        turns it right on its "Rotation" page, which the monitor and the timeline's picture show; Ctrl+Z takes the
+        turn back, then the length; the movie scrolls back to its start, where the later steps find it."""
+        return self.on_edit_screen(self.photo_on_edit_screen)
+
+    def photo_object(self, name):
+        """The photo object in the timeline as a screen rectangle, or None: its picture stands at its start, its
+        ground (the slate of SOUND_GROUND) runs on to its end."""
+        runs = self.find_boxes(name).get("photo")
+        t = self.timeline_window(self.p.windows())
+        if not runs or not t:
+            return None
+        x0, y0, x1, y1 = min(runs)
+        w, h, px = self.crop((x1, (y0 + y1) // 2, t.rect[2], (y0 + y1) // 2 + 1), name + "-ground")
+        end, x = 0, 0
+        # Grid lines and the position's line cross the ground.
+        while x < w and x - end <= 6:
+            if all(abs(px[3 * x + k] - SOUND_GROUND[k]) <= 3 for k in range(3)):
+                end = x + 1
+            x += 1
+        return x0, y0, x1 + end, y1
+
+    def photo_on_monitor(self, name):
+        """The monitor's photo once it stands still: the extent (width, height) of its colour."""
+        pic = self.settle(self.monitor().rect, name)
+        runs = media.colour_columns(*pic, media.PHOTO_COLOUR, min_count=4, max_gap=8)
+        x0, x1, y0, y1 = max(runs, key=lambda r: r[1] - r[0]) if runs else (0, 0, 0, 0)
+        return x1 - x0, y1 - y0
+
+    def photo_on_edit_screen(self, seen):
+        faults = []
+        t = self.timeline_window(self.p.windows())
+        if not t:
+            raise Failed("no timeline")
+        self.settle(t.rect, "photo-edit-screen")
+        ruler = self.ruler_strip()
+        ruler_at_start = self.crop(ruler, "photo-ruler-at-start")
+        seen.append("edit screen [{}]".format(self.shot("04p-photo-0-edit-screen")))
+        # The movie scrolled on to its end, where the photo stands: clicks on its scroll bar's track right of the
+        # thumb until the ruler stays.
+        v = self.view().rect
+        for _ in range(8):
+            before = self.settle(ruler, "photo-ruler", 3, 0.2)
+            self.d.click(v[2] - 40, v[3] - 10)
+            if media.difference(before, self.settle(ruler, "photo-ruler", 3, 0.2)) < 0.01:
+                break
+        box = self.photo_object("photo-0")
+        picture = min(self.boxes.get("photo", [box]))
+        if not box or box[0] <= t.rect[0] + 4:
+            raise Failed("scrolled to its end, the movie shows no whole photo ({}) [{}] | {}".format(
+                box, self.shot("04p-photo-no-photo"), " | ".join(seen)))
+        x0, y0, x1, y1 = box
+        cy = (y0 + y1) // 2
+        # The position over the photo's picture: the monitor shows it.
+        self.d.click((x0 + min(x1, x0 + 200)) // 2, self.ruler_y())
+        self.d.click((x0 + min(x1, x0 + 200)) // 2, cy)
+        plain = self.photo_on_monitor("photo-monitor-plain")
+        figures = self.bar_figures("photo-bar-before")
+        seen.append("photo at {}, the monitor shows it {}x{} [{}]".format(box, plain[0], plain[1],
+                                                                       self.shot("04p-photo-1-chosen")))
+        # Shorter: its right edge dragged left by a third of its width.
+        shorter = (x1 - x0) // 3
+        drawn = lambda: self.settle(t.rect, "photo-drag")  # noqa: E731
+        self.d.drag(x1 - 2, cy, x1 - 2 - shorter, cy, drawn=drawn)
+        short = self.photo_object("photo-shorter")
+        try:
+            wait_for("the bar's movie length", lambda: self.bar_figures("photo-bar-shorter")[1] != figures[1], 10, 0.3)
+            bar_shorter = True
+        except Failed:
+            bar_shorter = False
+        seen.append("right edge dragged {} px left: photo at {}, the bar's length {} [{}]".format(
+            shorter, short, "changed" if bar_shorter else "stayed", self.shot("04p-photo-2-shorter")))
+        if not short or abs((short[2] - short[0]) - (x1 - x0 - shorter)) > 8:
+            faults.append("the photo at {} after its right edge was dragged {} px left from {}".format(
+                short, shorter, box))
+        if figures[1] is not None and not bar_shorter:
+            faults.append("the information bar's movie length stayed after the photo got shorter")
+        # Turned: a double click on it opens the easy effects editor; its "Rotation" page, "Rotate image:"
+        # "right", Close. The monitor shows the photo standing upright: narrower, as high.
+        sx1 = (short or box)[2]
+        editor, control = self.easy_effects_editor((x0 + min(sx1, x0 + 200)) // 2, cy, seen, "04p-photo-3-editor")
+        page = control(EASYFX_ROTATION)
+        if page:
+            self.d.click(*page.centre())
+        try:
+            right = self.p.wait_windows("the editor's \"right\"", lambda ws: (
+                lambda b: b if b and not b.style & WS_DISABLED else None)(control(EASYFX_ROTATE_RIGHT, ws)), 10)
+        except Failed:
+            raise Failed("the easy effects editor offers no \"right\" turn [{}] | {}".format(
+                self.shot("04p-photo-no-turn"), " | ".join(seen + faults)))
+        self.d.click(*right.centre())
+        self.settle(editor.rect, "photo-editor-turned")
+        seen.append("\"right\" [{}]".format(self.shot("04p-photo-4-right")))
+        self.close_easy_effects(control, seen, "04p-photo-stays")
+        try:
+            turned = wait_for("the photo turned on the monitor", lambda: (
+                lambda s: s if s[0] < 0.8 * plain[0] and abs(s[1] - plain[1]) <= 8 else None)(
+                    self.photo_on_monitor("photo-monitor-turned")), 20, 0.3)
+        except Failed:
+            turned = None
+            faults.append("after \"right\" the monitor shows the photo {}x{}, as before".format(
+                *self.photo_on_monitor("photo-monitor-unturned")))
+        # The timeline's picture of it stands upright too.
+        upright = min(self.find_boxes("photo-turned").get("photo", [picture]))
+        seen.append("the monitor shows it {}, the timeline's picture is {} px wide, was {} [{}]".format(
+            turned and "{}x{}".format(*turned), upright[2] - upright[0], picture[2] - picture[0],
+            self.shot("04p-photo-5-turned")))
+        if upright[2] - upright[0] > 0.8 * (picture[2] - picture[0]):
+            faults.append("after \"right\" the timeline's picture of the photo stands as before")
+        # Ctrl+Z takes the turn back, then the length. The editor's turn leaves two undo steps of the turned
+        # photo (the turn's own and the editor's for its edits when it closes): the first Ctrl+Z changes nothing.
+        self.p.focus()
+        undone = None
+        for presses in (1, 2):
+            self.d.key("ctrl+z")
+            try:
+                undone = wait_for("the photo as it stood on the monitor", lambda: (
+                    lambda s: s if abs(s[0] - plain[0]) <= 8 and abs(s[1] - plain[1]) <= 8 else None)(
+                        self.photo_on_monitor("photo-monitor-undo")), 10, 0.3)
+                break
+            except Failed:
+                pass
+        seen.append("undo: after {} Ctrl+Z the monitor shows it {} [{}]".format(
+            presses, undone and "{}x{}".format(*undone), self.shot("04p-photo-6-undo-turn")))
+        if not undone:
+            faults.append("Ctrl+Z twice leaves the photo turned on the monitor")
+        self.d.key("ctrl+z")
+        try:
+            wait_for("the bar's movie length as before", lambda: self.bar_figures("photo-bar-undo")[1] == figures[1],
+                     20, 0.3)
+        except Failed:
+            faults.append("Ctrl+Z leaves the information bar's movie length changed")
+        back = self.photo_object("photo-undo")
+        seen.append("undo: photo at {} [{}]".format(back, self.shot("04p-photo-7-undo-length")))
+        if not back or not same_boxes([back], [box]):
+            faults.append("Ctrl+Z leaves the photo at {}, not {}".format(back, box))
+        # Back to the movie's start, where the later steps find it.
+        if not self.scroll_back(ruler, ruler_at_start, "photo-ruler"):
+            faults.append("the movie's scroll bar did not bring the movie back to its start")
+        seen.append("scrolled back [{}]".format(self.shot("04p-photo-8-start")))
+        if faults:
+            raise Failed("; ".join(faults) + " | " + " | ".join(seen))
         return " | ".join(seen)
 
     @staticmethod
@@ -2596,15 +2758,7 @@ class Scenario:
                                                                               self.shot("08-effects-8-clip")))
         if not own_ground(plain):
             raise Failed("the monitor in the second clip does not show its ground | " + " | ".join(seen))
-        self.d.click(x, y, repeat=2)
-        editor = self.p.wait_windows("the easy effects editor", lambda ws: next(
-            (w for w in self.p.pop_ups(ws) if w.kind == "CEasyFxDialog"), None), 30)
-        ex0, ey0, ex1, ey1 = editor.rect
-
-        def control(id, ws=None):
-            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id and ex0 <= w.rect[0]
-                         and w.rect[2] <= ex1 and ey0 <= w.rect[1] and w.rect[3] <= ey1), None)
-        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot("08-effects-9-editor")))
+        editor, control = self.easy_effects_editor(x, y, seen, "08-effects-9-editor")
         page = control(EASYFX_OPTIMIZE)
         if page:
             self.d.click(*page.centre())
@@ -2617,15 +2771,7 @@ class Scenario:
         self.d.click(*mono.centre())
         self.settle(editor.rect, "effects-editor-mono")
         seen.append("\"Black and white\" [{}]".format(self.shot("08-effects-10-mono")))
-        close = control(CANCEL_BUTTON)
-        if not close:
-            raise Failed("the easy effects editor has no Close | " + " | ".join(seen))
-        self.d.click(*close.centre())
-        try:
-            self.p.wait_windows("the editor to close", lambda ws: not any(w.kind == "CEasyFxDialog" for w in ws), 20)
-        except Failed:
-            raise Failed("Close leaves the easy effects editor open [{}] | {}".format(
-                self.shot("08-effects-10-stays"), " | ".join(seen)))
+        self.close_easy_effects(control, seen, "08-effects-10-stays")
         m = self.monitor()
         try:
             shown = wait_for("the clip grey on the monitor", lambda: (lambda c: c if self.grey(c) else None)(
@@ -2649,6 +2795,32 @@ class Scenario:
                                                   self.shot("08-effects-12-undo")))
         if not undone:
             raise Failed("Ctrl+Z does not bring the clip's colours back on the monitor | " + " | ".join(seen))
+
+    def easy_effects_editor(self, x, y, seen, shot):
+        """A double click on the object at x, y opens the easy effects editor: answers it and a finder of its
+        controls by id."""
+        self.d.click(x, y, repeat=2)
+        editor = self.p.wait_windows("the easy effects editor", lambda ws: next(
+            (w for w in self.p.pop_ups(ws) if w.kind == "CEasyFxDialog"), None), 30)
+        ex0, ey0, ex1, ey1 = editor.rect
+
+        def control(id, ws=None):
+            return next((w for w in (ws if ws is not None else self.p.windows()) if w.id == id and ex0 <= w.rect[0]
+                         and w.rect[2] <= ex1 and ey0 <= w.rect[1] and w.rect[3] <= ey1), None)
+        seen.append("editor {!r} at {} [{}]".format(editor.title, editor.rect, self.shot(shot)))
+        return editor, control
+
+    def close_easy_effects(self, control, seen, shot):
+        """The easy effects editor's Close; it must leave the screen."""
+        close = control(CANCEL_BUTTON)
+        if not close:
+            raise Failed("the easy effects editor has no Close | " + " | ".join(seen))
+        self.d.click(*close.centre())
+        try:
+            self.p.wait_windows("the editor to close", lambda ws: not any(w.kind == "CEasyFxDialog" for w in ws), 20)
+        except Failed:
+            raise Failed("Close leaves the easy effects editor open [{}] | {}".format(
+                self.shot(shot), " | ".join(seen)))
 
     def music_object(self, name):
         """The music object in the timeline (the lowest sound band): the screen rectangle of its visible part
@@ -6154,7 +6326,7 @@ class Scenario:
         else:
             seen.append("the refused login shows {} {!r} [{}]".format(again.kind, again.title, path))
 
-    STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit),
+    STEPS = [("start", step_start), ("drop", step_drop), ("storyboard", step_storyboard), ("timeline", step_timeline), ("edit", step_edit), ("photo", step_photo),
              ("play", step_play), ("wind", step_wind), ("jog", step_jog), ("ruler", step_ruler), ("explorer", step_explorer),
              ("explorer-keys", step_explorer_keys), ("database", step_database),
              ("news", step_news), ("copy-paste", step_copy_paste), ("title", step_title), ("title-style", step_title_style), ("effects", step_effects), ("fx-drag", step_fx_drag), ("audio", step_audio), ("settings", step_settings), ("style", step_style),
