@@ -264,6 +264,8 @@ EASYFX_OPTIMIZE = 4447
 EASYFX_BLACK_AND_WHITE = 4481
 # Its "Rotation" page and that page's quarter turn to the right.
 EASYFX_ROTATION, EASYFX_ROTATE_RIGHT = 4445, 4504
+# The object length dialog's time field.
+LENGTH_EDIT = 1244
 # The audio cleaning dialog: its Equalizer tab and the faders of the equalizer's two lowest bands (60 and 170 Hz),
 # between which the music's hum lies.
 CLEANING_EQUALIZER_TAB = 4846
@@ -2408,9 +2410,10 @@ class Scenario:
     def step_photo(self):
         """On the edit screen, the photo at the movie's end worked on as a person making a film of holiday photos
         does: the movie scrolled on to it, its right edge dragged left makes it stand shorter (the timeline draws
-        it shorter and the information bar's movie length falls); the easy effects editor (a double click on it)
-        turns it right on its "Rotation" page, which the monitor and the timeline's picture show; Ctrl+Z takes the
-        turn back, then the length; the movie scrolls back to its start, where the later steps find it."""
+        it shorter and the information bar's movie length falls); its menu's "Object length..." gives it two seconds;
+        the easy effects editor (a double click on it) turns it right on its "Rotation" page, which the monitor and
+        the timeline's picture show; Ctrl+Z takes the turn back, then the lengths; the movie scrolls back to its
+        start, where the later steps find it."""
         return self.on_edit_screen(self.photo_on_edit_screen)
 
     def photo_object(self, name):
@@ -2485,10 +2488,63 @@ class Scenario:
                 short, shorter, box))
         if figures[1] is not None and not bar_shorter:
             faults.append("the information bar's movie length stayed after the photo got shorter")
+        dragged = self.bar_figures("photo-bar-dragged")[1]
+        # Shorter still, to two seconds: its menu's "Object length..." (the fifth entry from the end) opens the
+        # length dialog ("Current photo display time"); the length typed over its field's minutes, seconds and
+        # frames, OK.
+        sx1 = (short or box)[2]
+        menu = self.open_menu((x0 + sx1) // 2, cy, "object menu", "04p-photo-no-menu")
+        entries = self.menu_entries(menu, "photo-menu")
+        seen.append("object menu {} entries [{}]".format(len(entries), self.shot("04p-photo-3-menu")))
+        if len(entries) < 5:
+            self.close_menus()
+            raise Failed("the photo's menu shows no \"Object length...\" | " + " | ".join(seen + faults))
+        self.d.click(menu.rect[0] + 30, sum(entries[-5]) // 2)
+        # The dialog is a pop-up too: only the menu's going is waited for.
+        try:
+            wait_for("the menu to close", lambda: all(w.handle != menu.handle for w in self.p.pop_ups()), 5, 0.2)
+        except Failed:
+            pass
+
+        def length_dialog(ws):
+            return next(((d, f) for d in self.p.pop_ups(ws) for f in ws if f.id == LENGTH_EDIT
+                         and d.rect[0] <= f.rect[0] and f.rect[2] <= d.rect[2] and d.rect[1] <= f.rect[1]
+                         and f.rect[3] <= d.rect[3]), None)
+        try:
+            dialog, field = self.p.wait_windows("the length dialog", length_dialog, 20)
+        except Failed:
+            raise Failed("\"Object length...\" opened no length dialog [{}] | {}".format(
+                self.shot("04p-photo-no-length-dialog"), " | ".join(seen + faults)))
+        self.d.click(*field.centre())
+        self.d.key("Home")
+        self.d.type("000200")
+        seen.append("length dialog {!r} at {}, 2 s typed [{}]".format(dialog.title, dialog.rect,
+                                                                     self.shot("04p-photo-4-length-dialog")))
+        ok = next((w for w in self.p.windows() if w.id == OK_BUTTON and dialog.rect[0] <= w.rect[0]
+                   and w.rect[2] <= dialog.rect[2] and dialog.rect[1] <= w.rect[1] and w.rect[3] <= dialog.rect[3]),
+                  None)
+        if not ok:
+            self.d.key("Escape")
+            raise Failed("the length dialog has no OK | " + " | ".join(seen + faults))
+        self.d.click(*ok.centre())
+        try:
+            self.p.wait_windows("the length dialog to close", lambda ws: not length_dialog(ws), 10)
+        except Failed:
+            self.d.key("Escape")
+            faults.append("OK leaves the length dialog open")
+        by_dialog = self.photo_object("photo-two-seconds")
+        try:
+            wait_for("the bar's movie length", lambda: self.bar_figures("photo-bar-two-seconds")[1] != dragged, 10, 0.3)
+        except Failed:
+            faults.append("the information bar's movie length stayed after OK with 2 s")
+        # Five seconds stood over the photo's first width.
+        two = round((x1 - x0) * 2 / 5)
+        seen.append("OK: photo at {}, {} px for 2 s [{}]".format(by_dialog, two, self.shot("04p-photo-5-two-seconds")))
+        if not by_dialog or abs((by_dialog[2] - by_dialog[0]) - two) > 8:
+            faults.append("after OK with 2 s the photo stands at {}, not {} px wide".format(by_dialog, two))
         # Turned: a double click on it opens the easy effects editor; its "Rotation" page, "Rotate image:"
         # "right", Close. The monitor shows the photo standing upright: narrower, as high.
-        sx1 = (short or box)[2]
-        editor, control = self.easy_effects_editor((x0 + min(sx1, x0 + 200)) // 2, cy, seen, "04p-photo-3-editor")
+        editor, control = self.easy_effects_editor((x0 + min(sx1, x0 + 200)) // 2, cy, seen, "04p-photo-6-editor")
         page = control(EASYFX_ROTATION)
         if page:
             self.d.click(*page.centre())
@@ -2500,7 +2556,7 @@ class Scenario:
                 self.shot("04p-photo-no-turn"), " | ".join(seen + faults)))
         self.d.click(*right.centre())
         self.settle(editor.rect, "photo-editor-turned")
-        seen.append("\"right\" [{}]".format(self.shot("04p-photo-4-right")))
+        seen.append("\"right\" [{}]".format(self.shot("04p-photo-7-right")))
         self.close_easy_effects(control, seen, "04p-photo-stays")
         try:
             turned = wait_for("the photo turned on the monitor", lambda: (
@@ -2514,10 +2570,10 @@ class Scenario:
         upright = min(self.find_boxes("photo-turned").get("photo", [picture]))
         seen.append("the monitor shows it {}, the timeline's picture is {} px wide, was {} [{}]".format(
             turned and "{}x{}".format(*turned), upright[2] - upright[0], picture[2] - picture[0],
-            self.shot("04p-photo-5-turned")))
+            self.shot("04p-photo-8-turned")))
         if upright[2] - upright[0] > 0.8 * (picture[2] - picture[0]):
             faults.append("after \"right\" the timeline's picture of the photo stands as before")
-        # Ctrl+Z takes the turn back, then the length. The editor's turn leaves two undo steps of the turned
+        # Ctrl+Z takes the turn back, then the lengths. The editor's turn leaves two undo steps of the turned
         # photo (the turn's own and the editor's for its edits when it closes): the first Ctrl+Z changes nothing.
         self.p.focus()
         undone = None
@@ -2531,9 +2587,20 @@ class Scenario:
             except Failed:
                 pass
         seen.append("undo: after {} Ctrl+Z the monitor shows it {} [{}]".format(
-            presses, undone and "{}x{}".format(*undone), self.shot("04p-photo-6-undo-turn")))
+            presses, undone and "{}x{}".format(*undone), self.shot("04p-photo-9-undo-turn")))
         if not undone:
             faults.append("Ctrl+Z twice leaves the photo turned on the monitor")
+        # The dialog's length, then the drag's.
+        self.d.key("ctrl+z")
+        try:
+            wait_for("the bar's movie length after the drag", lambda: self.bar_figures("photo-bar-undo-dialog")[1] ==
+                     dragged, 20, 0.3)
+        except Failed:
+            faults.append("Ctrl+Z after the length dialog leaves the information bar's movie length as after it")
+        again = self.photo_object("photo-undo-dialog")
+        seen.append("undo: photo at {} [{}]".format(again, self.shot("04p-photo-10-undo-dialog")))
+        if not again or not short or not same_boxes([again], [short]):
+            faults.append("Ctrl+Z after the length dialog leaves the photo at {}, not {}".format(again, short))
         self.d.key("ctrl+z")
         try:
             wait_for("the bar's movie length as before", lambda: self.bar_figures("photo-bar-undo")[1] == figures[1],
@@ -2541,13 +2608,13 @@ class Scenario:
         except Failed:
             faults.append("Ctrl+Z leaves the information bar's movie length changed")
         back = self.photo_object("photo-undo")
-        seen.append("undo: photo at {} [{}]".format(back, self.shot("04p-photo-7-undo-length")))
+        seen.append("undo: photo at {} [{}]".format(back, self.shot("04p-photo-11-undo-drag")))
         if not back or not same_boxes([back], [box]):
             faults.append("Ctrl+Z leaves the photo at {}, not {}".format(back, box))
         # Back to the movie's start, where the later steps find it.
         if not self.scroll_back(ruler, ruler_at_start, "photo-ruler"):
             faults.append("the movie's scroll bar did not bring the movie back to its start")
-        seen.append("scrolled back [{}]".format(self.shot("04p-photo-8-start")))
+        seen.append("scrolled back [{}]".format(self.shot("04p-photo-12-start")))
         if faults:
             raise Failed("; ".join(faults) + " | " + " | ".join(seen))
         return " | ".join(seen)
