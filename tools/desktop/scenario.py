@@ -2674,18 +2674,23 @@ class Scenario:
     def transition_span(self, sd, name):
         """Where the first clip gives way to the second in the timeline: from the second clip's start (its
         picture stands over the end of the first) the position is moved right in steps of a fifth of a second
-        (the second clip is CLIP_SECONDS long) until the monitor shows the second clip's own ground. Answers
-        (start x, end x, the looks as (x, shares))."""
+        (the second clip is CLIP_SECONDS long) until the monitor shows the second clip's own ground; the steps
+        are halved rather than walked one by one (the second clip's share only grows through a transition).
+        Answers (start x, end x, the looks as (x, shares))."""
         step = max(2, (sd[2] - sd[0]) // (media.CLIP_SECONDS * 5))
+        places = list(range(sd[0] + 1, (sd[0] + sd[2]) // 2, step))
         looks = []
-        x = sd[0] + 1
-        while x < (sd[0] + sd[2]) // 2:
-            _, shares, _ = self.fx_monitor(x, "{}-{}".format(name, len(looks) % 2))
-            looks.append((x, shares))
+        low, high = 0, len(places)  # the first place showing the second clip lies in [low, high]
+        while low < high:
+            at = (low + high) // 2
+            _, shares, _ = self.fx_monitor(places[at], "{}-{}".format(name, len(looks) % 2))
+            looks.append((places[at], shares))
             if shares["sd"] >= 0.6:
-                break
-            x += step
-        return sd[0], x, looks
+                high = at
+            else:
+                low = at + 1
+        x = places[low] if low < len(places) else (places[-1] + step if places else sd[0] + 1)
+        return sd[0], x, sorted(looks)
 
     def step_fx_drag(self):
         """The explorer's "Trans. FX" button shows the transitions folder; its second folder opened (a double
@@ -2799,11 +2804,12 @@ class Scenario:
         """Back, until the explorer shows the folder it showed before."""
         back = self.p.find(self.p.windows(), "CJX_UniButton", EXPLORER_BACK)
         for n in range(4):
-            if media.difference(shown_before, self.settle(files.rect, "fx-drag-back", 5, 0.3)) < 0.002:
+            now = self.settle(files.rect, "fx-drag-back", 5, 0.3)
+            if media.difference(shown_before, now) < 0.002:
                 return
+            # The list as it stood before the click: taken after it, it may already show the folder gone back to.
             self.d.click(*back.centre())
-            self.list_changed(files, self.crop(files.rect, "fx-drag-back-from"), "fx-drag-back-{}".format(n),
-                              "the list to go back")
+            self.list_changed(files, now, "fx-drag-back-{}".format(n), "the list to go back")
         if media.difference(shown_before, self.settle(files.rect, "fx-drag-back")) >= 0.002:
             raise Failed("Back did not bring the explorer's folder back [{}] | {}".format(
                 self.shot("08x-fx-back"), " | ".join(seen)))
