@@ -5,6 +5,8 @@
 #include "support/Deadline.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,35 @@ namespace jxtest {
 
 inline bool Installed(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Runs the one test of this binary that `filter` names in a child process on
+// the X display `display`, on Qt's xcb platform, with `mark`=1 in its
+// environment (the child test skips without it); its output goes to `log`.
+// Answers whether it passed, with its output when it did not.
+inline ::testing::AssertionResult ChildTestPasses(const std::string& display, const char* mark,
+                                                  const std::string& filter, const std::string& log) {
+  // The X keyboard library copies length-bounded names with strndup, which
+  // the address checks' strict string mode reads as C strings, and the xcb
+  // platform's D-Bus connection keeps its buffers to the end: the child runs
+  // without those two checks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanOptions = std::string(asan ? asan : "") + ":strict_string_checks=0:detect_leaks=0";
+  // The child runs whole, whatever shard of the suite this process runs.
+  const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX DISPLAY=" + display +
+                              " QT_QPA_PLATFORM=xcb ASAN_OPTIONS='" + asanOptions + "' " + mark + "=1 /proc/" +
+                              std::to_string(getpid()) + "/exe --gtest_filter='" + filter + "' >'" + log + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string out = ReadText(log);
+  if (status == 0 && out.find("[  PASSED  ] 1 test") != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "exit status " << status << "\n" << out;
 }
 
 // A child process with `env` ("NAME=value") added to its environment, its

@@ -88,14 +88,16 @@ JxDesktopRole RoleOf(const Window& w) {
 
 // Pop-ups and tips are override-redirect on X11 (and pop-ups of their owner
 // elsewhere): no window manager places, frames or lowers them. Tips never
-// take the keyboard. The window system does its own decorations.
-Qt::WindowFlags FlagsFor(JxDesktopRole role, DWORD exStyle) {
+// take the keyboard. An owned window is a dialog of its owner's window, the
+// kind the desktop keeps above it (a plain window is told no owner). The
+// window system does its own decorations.
+Qt::WindowFlags FlagsFor(JxDesktopRole role, DWORD exStyle, bool owned) {
   Qt::WindowFlags f = Qt::FramelessWindowHint;
   switch (role) {
     case JxDesktopRole::Popup: return f | Qt::Popup;
     case JxDesktopRole::Tip: return f | Qt::ToolTip | Qt::WindowDoesNotAcceptFocus;
     case JxDesktopRole::ToolWindow: f |= Qt::Tool; break;
-    case JxDesktopRole::Window: f |= Qt::Window; break;
+    case JxDesktopRole::Window: f |= owned ? Qt::Dialog : Qt::Window; break;
   }
   if (exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
   return f;
@@ -523,7 +525,7 @@ class QtPresenter : public JxPresenter {
       return;
     }
     TopWindow* win;
-    const Qt::WindowFlags flags = FlagsFor(role, ex);
+    const Qt::WindowFlags flags = FlagsFor(role, ex, ownerTop != nullptr);
     if (it == windows_.end()) {
       win = new TopWindow(top, role);
       win->setFlags(flags);
@@ -544,8 +546,11 @@ class QtPresenter : public JxPresenter {
         win->setRole(role);
       }
     }
-    // A pop-up belongs to its owner's window (some desktops place it by that).
-    if (IsPopupRole(role)) {
+    // An owned window belongs to its owner's window: the window manager keeps
+    // it above that one, also when the owner is clicked or raised (and some
+    // desktops place pop-ups by it). The desktop reads it when the window
+    // appears.
+    {
       auto owner = ownerTop ? windows_.find(ownerTop) : windows_.end();
       QWindow* parent = owner != windows_.end() ? owner->second : nullptr;
       if (win->transientParent() != parent) win->setTransientParent(parent);

@@ -29,8 +29,17 @@ size_t LastTopmostIndex(const std::vector<HWND>& list) {
   return i;
 }
 
+// Whether `w` belongs to `owner`, directly or through windows owned one by the other.
+bool OwnedBy(Window* w, HWND owner) {
+  for (int depth = 0; w && w->owner && depth < 64; ++depth) {
+    if (w->owner == owner) return true;
+    w = Find(w->owner);
+  }
+  return false;
+}
+
 // Moves `w` in its parent's z-order; top-level windows carry their owned
-// windows above them. Returns whether anything moved.
+// windows above them (and the windows those own). Returns whether anything moved.
 bool Reorder(Window* w, HWND after, bool withOwned) {
   Window* parent = Find(w->parent);
   if (!parent) return false;
@@ -64,7 +73,7 @@ bool Reorder(Window* w, HWND after, bool withOwned) {
     // Owned windows stay directly above their owner, keeping their order.
     std::vector<HWND> owned;
     for (HWND h : list)
-      if (Window* o = Find(h); o && o->owner == w->hwnd) owned.push_back(h);
+      if (OwnedBy(Find(h), w->hwnd)) owned.push_back(h);
     if (!owned.empty()) {
       for (HWND h : owned) list.erase(std::remove(list.begin(), list.end(), h), list.end());
       auto it = std::find(list.begin(), list.end(), w->hwnd);

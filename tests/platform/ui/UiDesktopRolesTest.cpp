@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace uitest {
 namespace {
@@ -63,8 +64,9 @@ TEST_F(UiDesktopRoles, EachKindOfTopLevelWindowGetsItsPlace) {
   const Case cases[] = {
       {"main window", WS_OVERLAPPEDWINDOW, 0, false, JxDesktopRole::Window, Qt::Window, false},
       {"skinned window without caption", WS_POPUP, 0, false, JxDesktopRole::Window, Qt::Window, false},
-      {"owned dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true, JxDesktopRole::Window, Qt::Window, false},
-      {"topmost message box", WS_POPUP | WS_CAPTION, WS_EX_TOPMOST, true, JxDesktopRole::Window, Qt::Window, true},
+      {"owned dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true, JxDesktopRole::Window, Qt::Dialog, false},
+      {"owned skinned dialog without caption", WS_POPUP, 0, true, JxDesktopRole::Window, Qt::Dialog, false},
+      {"topmost message box", WS_POPUP | WS_CAPTION, WS_EX_TOPMOST, true, JxDesktopRole::Window, Qt::Dialog, true},
       {"floating palette", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true, JxDesktopRole::ToolWindow, Qt::Tool, false},
       {"splash without owner", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, JxDesktopRole::ToolWindow, Qt::Tool,
        true},
@@ -82,21 +84,65 @@ TEST_F(UiDesktopRoles, EachKindOfTopLevelWindowGetsItsPlace) {
     EXPECT_EQ(qw->type(), c.type);
     EXPECT_TRUE(qw->flags() & Qt::FramelessWindowHint);
     EXPECT_EQ((qw->flags() & Qt::WindowStaysOnTopHint) != 0, c.staysOnTop);
-    const bool popup = c.role == JxDesktopRole::Popup || c.role == JxDesktopRole::Tip;
-    EXPECT_EQ(qw->transientParent(), popup ? JxPresenterWindow(owner_) : nullptr);
+    EXPECT_EQ(qw->transientParent(), c.owned ? JxPresenterWindow(owner_) : nullptr) << "the owner the desktop is told";
     EXPECT_EQ((qw->flags() & Qt::WindowDoesNotAcceptFocus) != 0, c.role == JxDesktopRole::Tip) << "only tips";
     DestroyWindow(h);
   }
   // A window that becomes a pop-up later shows as one.
   HWND later = MakeTop(WS_POPUP | WS_VISIBLE, RECT{150, 150, 350, 250}, 0, owner_);
   JxPumpMessages();
-  EXPECT_EQ(JxPresenterWindow(later)->type(), Qt::Window);
+  EXPECT_EQ(JxPresenterWindow(later)->type(), Qt::Dialog);
   ShowWindow(later, SW_HIDE);
   SetWindowLong(later, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
   ShowWindow(later, SW_SHOWNA);
   JxPumpMessages();
   EXPECT_EQ(JxPresenterWindow(later)->type(), Qt::Popup);
   EXPECT_TRUE(JxPresenterWindow(later)->isVisible());
+}
+
+// An owned window stands above its owner, and a window opened from it above
+// both, whichever of them the person clicks: in the window system's z-order
+// and in what the window manager is told (each one's owner's window).
+TEST_F(UiDesktopRoles, OwnedWindowsStayAboveTheirOwnerWhicheverIsClicked) {
+  HWND dialog = MakeTop(WS_POPUP | WS_VISIBLE, RECT{300, 120, 560, 360}, 0, owner_);
+  HWND message = MakeTop(WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{340, 160, 520, 260}, 0, dialog);
+  HWND other = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{700, 100, 900, 300});
+  JxPumpMessages();
+  auto order = [&] {
+    std::vector<HWND> tops;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (h == owner_ || h == dialog || h == message) tops.push_back(h);
+    return tops;
+  };
+  const std::vector<HWND> above{message, dialog, owner_};
+  // Each one's client area where no other of them covers it.
+  const QPoint inOwner(50, 200), inDialog(20, 200), inMessage(90, 60), inOther(100, 100);
+  struct Case {
+    const char* what;
+    HWND clicked;
+    QPoint at;
+  };
+  const Case cases[] = {{"a click into the owner", owner_, inOwner},
+                        {"a click into another window, then the owner", other, inOther},
+                        {"a click into the owned window", dialog, inDialog},
+                        {"a click into the window opened from it", message, inMessage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QtClick(c.clicked, c.at);
+    if (c.clicked == other) QtClick(owner_, inOwner);
+    JxPumpMessages();
+    EXPECT_EQ(GetActiveWindow(), c.clicked == other ? owner_ : c.clicked);
+    EXPECT_EQ(order(), above);
+    ASSERT_NE(JxPresenterWindow(dialog), nullptr);
+    ASSERT_NE(JxPresenterWindow(message), nullptr);
+    EXPECT_EQ(JxPresenterWindow(dialog)->transientParent(), JxPresenterWindow(owner_));
+    EXPECT_EQ(JxPresenterWindow(message)->transientParent(), JxPresenterWindow(dialog));
+    EXPECT_EQ(JxPresenterWindow(other)->transientParent(), nullptr);
+    // The kind of window that the desktop keeps above the one it belongs to.
+    EXPECT_EQ(JxPresenterWindow(dialog)->type(), Qt::Dialog);
+    EXPECT_EQ(JxPresenterWindow(message)->type(), Qt::Dialog);
+    EXPECT_EQ(JxPresenterWindow(other)->type(), Qt::Window);
+  }
 }
 
 // The menu and the combo box's list are pop-ups; a click on an item chooses

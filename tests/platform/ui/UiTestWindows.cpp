@@ -2,6 +2,8 @@
 
 #include "platform/ui/Presenter.h"
 
+#include <cstdlib>
+
 namespace uitest {
 
 Recorder& Recorder::Get() {
@@ -96,6 +98,18 @@ void UiTest::TearDown() {
   JxDestroyThreadWindows();
   JxUseManualClock(false);
   Recorder::Get().Clear();
+}
+
+void UiRealDisplayChild::SetUp() {
+  if (!std::getenv(Mark())) GTEST_SKIP() << "runs in the child process of a test on a real X display";
+  UiTest::SetUp();
+  JxUsePresenter(JxPresenterKind::Qt);
+}
+
+void UiRealDisplayChild::TearDown() {
+  if (!std::getenv(Mark())) return;
+  UiTest::TearDown();
+  JxUsePresenter(JxPresenterKind::Null);
 }
 
 HWND UiTest::MakeTop(DWORD style, RECT r, DWORD ex, HWND owner) {

@@ -65,6 +65,15 @@ class UiTest : public ::testing::Test {
   HWND MakeChild(HWND parent, RECT r, DWORD style = WS_CHILD | WS_VISIBLE, int id = 0, DWORD ex = 0);
 };
 
+// A test that runs in the child process a test on a real X display starts
+// (with Mark() set in its environment; skipped elsewhere), on the Qt presenter.
+class UiRealDisplayChild : public UiTest {
+ protected:
+  virtual const char* Mark() const = 0;
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // The texts a window and its children write when painted anew, in the
 // order written.
 std::vector<JxTextPaint> RepaintedTexts(HWND hwnd);

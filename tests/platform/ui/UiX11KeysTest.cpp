@@ -19,8 +19,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +33,7 @@ namespace {
 constexpr const char* kChildMark = "JX_X11_KEYS_CHILD";
 
 using jxtest::Installed;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using jxtest::ReadText;
 
 TEST(UiX11Keys, AModalDialogOpenedByAltF4TakesTheKeysWithAndWithoutAWindowManager) {
   if (std::getenv(kChildMark)) GTEST_SKIP() << "this is the child";
@@ -54,10 +46,6 @@ TEST(UiX11Keys, AModalDialogOpenedByAltF4TakesTheKeysWithAndWithoutAWindowManage
   const std::string logs = home ? home : "/tmp";
   jxtest::OwnXDisplay display(logs, "keys-");
   ASSERT_FALSE(display.Name().empty()) << ReadText(logs + "/keys-xvfb.log");
-  // As in the pop-up test: the X keyboard library and the xcb platform's
-  // D-Bus connection trip the address checks' strict strings and leak scan.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string asanOptions = std::string(asan ? asan : "") + ":strict_string_checks=0:detect_leaks=0";
   const bool openbox = Installed("openbox");
   for (bool withManager : {true, false}) {
     if (withManager && !openbox) continue;
@@ -68,29 +56,13 @@ TEST(UiX11Keys, AModalDialogOpenedByAltF4TakesTheKeysWithAndWithoutAWindowManage
       display.EndWindowManager();
     }
     const std::string log = logs + "/x11-keys.log";
-    // The child runs whole, whatever shard of the suite this process runs.
-    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX DISPLAY=" + display.Name() + " QT_QPA_PLATFORM=xcb ASAN_OPTIONS='" + asanOptions +
-                                "' " + kChildMark + "=1 /proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_filter='UiX11KeysChild.*' >'" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string out = ReadText(log);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_TRUE(jxtest::ChildTestPasses(display.Name(), kChildMark, "UiX11KeysChild.*", log));
   }
 }
 
-class UiX11KeysChild : public UiTest {
+class UiX11KeysChild : public UiRealDisplayChild {
  protected:
-  void SetUp() override {
-    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs in the child process UiX11Keys starts";
-    UiTest::SetUp();
-    JxUsePresenter(JxPresenterKind::Qt);
-  }
-  void TearDown() override {
-    if (!std::getenv(kChildMark)) return;
-    UiTest::TearDown();
-    JxUsePresenter(JxPresenterKind::Null);
-  }
+  const char* Mark() const override { return kChildMark; }
 };
 
 // What the dialog saw: its name field's text and its answer.
