@@ -3868,8 +3868,8 @@ class Scenario:
         # A click into the main window must not hide the generator's window behind it.
         dialog = dialog_now() or dialog
         if media.difference(dialog_picture, self.crop(dialog.rect, "soundtrack-dialog-after-play")) > 0.2:
-            self.faults.append("the soundtrack generator's window went behind the main window when Play was "
-                               "clicked [{}]".format(self.shot("09m-soundtrack-behind")))
+            raise Failed("the soundtrack generator's window went behind the main window when Play was clicked "
+                         "[{}] | {}".format(self.shot("09m-soundtrack-behind"), " | ".join(seen)))
 
         # Cancel gives the movie back as it was.
         self.p.focus(dialog.rect)
