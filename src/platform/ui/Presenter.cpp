@@ -524,8 +524,13 @@ class QtPresenter : public JxPresenter {
       if (it != windows_.end()) it->second->hide();
       return;
     }
+    // The owner's window, when it has one: only then can the desktop be told.
+    // A window with a taskbar button of its own stays a window of its own.
+    auto owner = ownerTop ? windows_.find(ownerTop) : windows_.end();
+    QWindow* ownerWindow = owner != windows_.end() ? owner->second : nullptr;
+    const bool owned = ownerWindow && !(ex & WS_EX_APPWINDOW);
     TopWindow* win;
-    const Qt::WindowFlags flags = FlagsFor(role, ex, ownerTop != nullptr);
+    const Qt::WindowFlags flags = FlagsFor(role, ex, owned);
     if (it == windows_.end()) {
       win = new TopWindow(top, role);
       win->setFlags(flags);
@@ -551,8 +556,7 @@ class QtPresenter : public JxPresenter {
     // desktops place pop-ups by it). The desktop reads it when the window
     // appears.
     {
-      auto owner = ownerTop ? windows_.find(ownerTop) : windows_.end();
-      QWindow* parent = owner != windows_.end() ? owner->second : nullptr;
+      QWindow* parent = owned || IsPopupRole(role) ? ownerWindow : nullptr;
       if (win->transientParent() != parent) win->setTransientParent(parent);
     }
     win->setTitle(QString::fromUtf8(title.c_str()));

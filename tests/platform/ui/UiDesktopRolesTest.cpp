@@ -67,6 +67,9 @@ TEST_F(UiDesktopRoles, EachKindOfTopLevelWindowGetsItsPlace) {
       {"owned dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true, JxDesktopRole::Window, Qt::Dialog, false},
       {"owned skinned dialog without caption", WS_POPUP, 0, true, JxDesktopRole::Window, Qt::Dialog, false},
       {"topmost message box", WS_POPUP | WS_CAPTION, WS_EX_TOPMOST, true, JxDesktopRole::Window, Qt::Dialog, true},
+      // A window with a taskbar button of its own stays a window of its own.
+      {"owned window with its own taskbar button", WS_POPUP | WS_CAPTION, WS_EX_APPWINDOW, true, JxDesktopRole::Window,
+       Qt::Window, false},
       {"floating palette", WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, true, JxDesktopRole::ToolWindow, Qt::Tool, false},
       {"splash without owner", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, JxDesktopRole::ToolWindow, Qt::Tool,
        true},
@@ -84,7 +87,8 @@ TEST_F(UiDesktopRoles, EachKindOfTopLevelWindowGetsItsPlace) {
     EXPECT_EQ(qw->type(), c.type);
     EXPECT_TRUE(qw->flags() & Qt::FramelessWindowHint);
     EXPECT_EQ((qw->flags() & Qt::WindowStaysOnTopHint) != 0, c.staysOnTop);
-    EXPECT_EQ(qw->transientParent(), c.owned ? JxPresenterWindow(owner_) : nullptr) << "the owner the desktop is told";
+    const bool told = c.owned && c.type != Qt::Window;
+    EXPECT_EQ(qw->transientParent(), told ? JxPresenterWindow(owner_) : nullptr) << "the owner the desktop is told";
     EXPECT_EQ((qw->flags() & Qt::WindowDoesNotAcceptFocus) != 0, c.role == JxDesktopRole::Tip) << "only tips";
     DestroyWindow(h);
   }
