@@ -261,7 +261,7 @@ int32_t CountUngroupedVideoObjects(ProjektInfo* movie) {
 }
 
 int32_t CountStoryboardVideoObjects(ProjektInfo* movie) {
-  if (!movie || !movie->pi_BexView) return 0;
+  if (!IsProjektOpenInView(movie)) return 0;
   int32_t count = 0;
   SampleInfo* first = GetTrackAtIndex(movie, 0);
   if (!first) return 0;

@@ -66,6 +66,9 @@ bool IsBorderObject(const PlayListEntry* object);
 bool IsSlideOrPluginFile(const char* path);
 bool IsProjektInSlideDirectory(const ProjektInfo* media);
 int32_t CountUngroupedVideoObjects(ProjektInfo* movie);
+// The scenes a disc counts of a movie shown in a view of its own: the video
+// and picture objects of its first track that are no title part (a wipe's
+// object), carry no effect data, are no hidden video and no border.
 int32_t CountStoryboardVideoObjects(ProjektInfo* movie);
 bool AskAdjustMovieResolution(int32_t movieWidth, int32_t movieHeight, double movieAspect, int32_t mediaWidth,
                               int32_t mediaHeight, double mediaAspect, const char* mediaPath, bool hiddenDialog);

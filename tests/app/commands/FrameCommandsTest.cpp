@@ -18,6 +18,7 @@
 #include "audio/preview/PreviewStates.h"
 #include "core/DialogScript.h"
 #include "core/memory/EditModes.h"
+#include "core/memory/MinList.h"
 #include "core/settings/ProgramProfile.h"
 #include "core/settings/ConfigFiles.h"
 #include "core/settings/ShellHelpers.h"
@@ -25,7 +26,10 @@
 #include "gui/dialogs/requester/AppSettingsIni.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
 #include "gui/legacy/requester/CReq.h"
+#include "model/records/Objects.h"
+#include "model/records/Samples.h"
 #include "records/PlayListEntry.h"
+#include "records/Ranges.h"
 #include "monitor/graphics/CGraphics.h"
 #include "platform/ui/ColorDlg.h"
 #include "platform/ui/UiTest.h"
@@ -339,19 +343,27 @@ TEST_F(FrameCommands, TheHelpCommandsAndAPanelsHelpButtonOpenTheApplicationsHelp
   EXPECT_EQ(app->helpAsked, (std::vector<std::pair<DWORD_PTR, UINT>>{{0x20000 + 7051, 1}}));
 }
 
+// A disc maker that tells `bytes` as the disc project's size.
+int64_t g_discBytes = 0;
+FeatureCommandServices DiscMakerMeasuring(int64_t bytes) {
+  g_discBytes = bytes;
+  FeatureCommandServices disc;
+  disc.canRun[static_cast<int>(FeatureArea::Disc)] = [](UINT, ProjektInfo*) { return true; };
+  disc.run[static_cast<int>(FeatureArea::Disc)] = [](UINT id, ProjektInfo*, intptr_t argument) {
+    if (id != ID_FILLLEVEL_PEAK) return false;
+    *reinterpret_cast<int64_t*>(argument) = g_discBytes;
+    return true;
+  };
+  return disc;
+}
+
 TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasures) {
   VQ_Static* type = frame->GetInfoText(ID_FILLLEVEL_STATIC);
   if (!type) GTEST_SKIP() << "the shipped skin gives the frame no information bar here";
   Command(34605);  // VCD, and no disc maker to measure
   EXPECT_STREQ("VCD", type->GetText());
   EXPECT_STREQ("1GB", frame->GetInfoText(ID_MEDIALIMIT_STATIC)->GetText());
-  FeatureCommandServices disc;
-  disc.canRun[static_cast<int>(FeatureArea::Disc)] = [](UINT, ProjektInfo*) { return true; };
-  disc.run[static_cast<int>(FeatureArea::Disc)] = [](UINT id, ProjektInfo*, intptr_t argument) {
-    if (id != ID_FILLLEVEL_PEAK) return false;
-    *reinterpret_cast<int64_t*>(argument) = 1073741825;  // one byte over a small disc
-    return true;
-  };
+  const FeatureCommandServices disc = DiscMakerMeasuring(1073741825);  // one byte over a small disc
   FeatureCommandServiceSlot().Exchange(disc);
   AddObject(0, 0, 48000 * 61 * 60, Source(0x10));
   Command(34603);  // DVD
@@ -373,6 +385,32 @@ TEST_F(FrameCommands, TheInformationBarShowsTheDiscTypeAndWhatTheDiscMakerMeasur
   EXPECT_STREQ("1024 MB", frame->GetInfoText(ID_DISCSIZE_STATIC)->GetText());
   EXPECT_STREQ("1", frame->GetInfoText(ID_CHAPTERSIZE_STATIC)->GetText());
   EXPECT_STREQ("1h:1m:0s", frame->GetInfoText(ID_DISCTIME_STATIC)->GetText());
+}
+
+// The scenes figure counts the clips and photos of the movie's first track:
+// a wipe dropped between two clips is no scene of its own.
+TEST_F(FrameCommands, TheScenesFigureCountsTheClipsAndPhotosButNotTheWipeBetweenThem) {
+  VQ_Static* scenes = frame->GetInfoText(ID_CHAPTERSIZE_STATIC);
+  if (!scenes) GTEST_SKIP() << "the shipped skin gives the frame no information bar here";
+  FeatureCommandServiceSlot().Exchange(DiscMakerMeasuring(1048576));
+  SampleInfo* video = Source(SF_VIDEO);
+  AddObject(0, 0, 48000, video);
+  AddObject(0, 48000, 96000, video);
+  AddObject(0, 96000, 144000, Source(SF_PICTURE));
+  Command(34603);  // DVD
+  EXPECT_STREQ("3", scenes->GetText());
+  // The wipe lies between the first two clips in list order.
+  PlayListEntry* wipe = CreatePlayListEntry(__FILE__, __LINE__, false);
+  wipe->ple_StartZeit = 36000;
+  wipe->ple_EndZeit = wipe->ple_TempEndZeit = 48000;
+  wipe->ple_SourceSample = video;
+  wipe->ple_Flags2 |= PLE2_TRANSITION;
+  LockSample(video);
+  SampleInfo* first = FirstTrack(movie);
+  MinNode* firstClip = GetHead(&first->si_PlayListEntryList);
+  InsertNode(&first->si_PlayListEntryList, &wipe->ple_MinNode, firstClip, &first->si_PlayListEntries);
+  Command(34603);
+  EXPECT_STREQ("3", scenes->GetText());
 }
 
 // The contrast of two colours as readers of text weigh it: the lighter's

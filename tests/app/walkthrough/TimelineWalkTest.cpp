@@ -791,7 +791,7 @@ TEST_F(TimelineWalk, ACrossfadeFromTheObjectMenuMixesBothClipsOnTheMonitor) {
 
 // One of the program's JXV wipes set between two clips: the wipe comes in as
 // an alpha transition object spanning the clips' overlap, its picture read
-// from the JXV file.
+// from the JXV file, and the information bar still counts two scenes.
 TEST_F(TimelineWalk, AJxvWipeBetweenTwoClipsBecomesTheirAlphaTransitionObject) {
   const std::string wipe = TransitionsFolder() + "Wipes/wipe-up.jxv";
   if (!std::filesystem::exists(wipe)) GTEST_SKIP() << "the program folder has no transitions (made with ffmpeg)";
@@ -812,6 +812,9 @@ TEST_F(TimelineWalk, AJxvWipeBetweenTwoClipsBecomesTheirAlphaTransitionObject) {
   EXPECT_EQ(first->ple_EndZeit, between->ple_EndZeit) << "the wipe spans the overlap";
   EXPECT_GT(first->ple_EndZeit - second->ple_StartZeit, 0);
   EXPECT_EQ(TRANS_ALPHA, GetObjectTransitionKind(first, nullptr));
+  // The next click in the view measures the disc: the wipe is no scene.
+  ClickRuler(kRate / 2);
+  EXPECT_EQ("2", InfoBarText(ID_CHAPTERSIZE_STATIC)) << "two clips and the wipe between them";
 }
 
 // An effect file dropped on a clip, with a JXV of its name beside it in the

@@ -12,10 +12,10 @@
 #include "core/text/ResString.h"
 #include "gui/legacy/QUIVR/VQ_PeakMeterCtrl.h"
 #include "gui/legacy/QUIVR/VQ_Static.h"
+#include "model/insert/ImportMedia.h"
 #include "model/insert/InsertServices.h"
 #include "model/records/Lookups.h"
 #include "records/Projekt.h"
-#include "records/Ranges.h"
 
 namespace {
 
@@ -124,12 +124,9 @@ int64_t OpenMoviesDuration() {
   return total;
 }
 
-// The scenes the disc counts: the objects on the active movie's first track.
-int32_t CountDiscScenes() {
-  ProjektInfo* movie = GetActiveProjekt();
-  SampleInfo* first = movie ? FirstTrack(movie) : nullptr;
-  return first ? first->si_PlayListEntries : 0;
-}
+// The scenes the disc counts: the clips and photos on the active movie's
+// first track, without the wipes between them.
+int32_t CountDiscScenes() { return CountStoryboardVideoObjects(GetActiveProjekt()); }
 
 }  // namespace
 
