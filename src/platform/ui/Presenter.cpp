@@ -646,6 +646,8 @@ JxPresenter* JxUsePresenter(JxPresenterKind kind) {
   jxui::QtPresenter::ReadScreensAndAnnounce(false);
   jxui::g_qt->WatchScreens();
   jxui::g_current = jxui::g_qt;
+  // The pointer takes the shape set while no desktop was shown.
+  jxui::g_qt->WindowChanged(nullptr, jxui::kPresCursor);
   // Windows already visible appear now.
   std::vector<HWND> tops;
   {

@@ -331,6 +331,24 @@ TEST_F(UiQtPresenter, ChoosingAutomaticallyWithoutADisplayGivesNull) {
   EXPECT_STREQ(JxCurrentPresenter()->Name(), "qt");
 }
 
+TEST(UiQtPresenterStart, TheFirstWindowShowsTheShapeSetBeforeThePresenterStarted) {
+  // A shape set while nothing was shown on the desktop is the one the pointer
+  // takes over the first window.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  JxUsePresenter(JxPresenterKind::Null);
+  SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+  JxUsePresenter(JxPresenterKind::Qt);
+  HWND h = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 50, 60, 200, 100, nullptr, nullptr, nullptr,
+                          nullptr);
+  JxPumpMessages();
+  QWindow* qw = JxPresenterWindow(h);
+  ASSERT_NE(qw, nullptr);
+  EXPECT_EQ(qw->cursor().shape(), Qt::IBeamCursor);
+  DestroyWindow(h);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  JxUsePresenter(JxPresenterKind::Null);
+}
+
 TEST_F(UiQtPresenter, CursorShapesReachTheQtWindows) {
   HWND h = MakeTop(WS_POPUP | WS_VISIBLE, RECT{50, 60, 250, 160});
   JxPumpMessages();
