@@ -5307,6 +5307,11 @@ class Scenario:
         try:
             folder = control(DV_FOLDER)
             folder = folder.title.strip() if folder else ""
+            # A long folder is shown shortened ("/work/.../home"): the home folder, when it is the one shown.
+            if not os.path.isdir(folder) and "..." in folder:
+                head, _, tail = folder.partition("...")
+                if self.p.home.startswith(head) and self.p.home.endswith(tail):
+                    folder = self.p.home
             files_before = set(os.listdir(folder)) if os.path.isdir(folder) else set()
             click(TAPE_PLAY, "Play")
             first = shows("playing", lambda c: c[0] == media.TAPE_CLIP)
